@@ -1,0 +1,255 @@
+#include "common/z5common32.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "common/dispatch_db.h"
+
+namespace Z5Common32 {
+namespace {
+
+bool IsIgnoredBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+
+// Windows-1252 codes 0x80..0x9F. The five codes the code page leaves undefined map to the
+// C1 control characters of the same number, so the mapping of all 256 codes is one to one.
+constexpr std::array<char32_t, 32> kCp1252High = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+char32_t CodeToChar(unsigned code) {
+  if (code >= 0x80 && code <= 0x9F) return kCp1252High[code - 0x80];
+  return code;
+}
+
+int CharToCode(char32_t c) {
+  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<int>(c);
+  for (unsigned i = 0; i < kCp1252High.size(); ++i)
+    if (kCp1252High[i] == c) return static_cast<int>(0x80 + i);
+  return -1;
+}
+
+// Decodes one UTF-8 sequence at |pos|; an invalid byte is taken as Windows-1252 itself.
+char32_t NextChar(std::string_view s, std::size_t& pos) {
+  const auto b0 = static_cast<unsigned char>(s[pos]);
+  auto cont = [&](std::size_t i) {
+    return pos + i < s.size() && (static_cast<unsigned char>(s[pos + i]) & 0xC0) == 0x80;
+  };
+  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[pos + i]) & 0x3Fu; };
+  if (b0 < 0x80) {
+    pos += 1;
+    return b0;
+  }
+  if ((b0 & 0xE0) == 0xC0 && cont(1)) {
+    char32_t c = ((b0 & 0x1Fu) << 6) | byte(1);
+    pos += 2;
+    return c;
+  }
+  if ((b0 & 0xF0) == 0xE0 && cont(1) && cont(2)) {
+    char32_t c = ((b0 & 0x0Fu) << 12) | (byte(1) << 6) | byte(2);
+    pos += 3;
+    return c;
+  }
+  if ((b0 & 0xF8) == 0xF0 && cont(1) && cont(2) && cont(3)) {
+    char32_t c = ((b0 & 0x07u) << 18) | (byte(1) << 12) | (byte(2) << 6) | byte(3);
+    pos += 4;
+    return c;
+  }
+  pos += 1;
+  return CodeToChar(b0);
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+std::string TrimBlanks(std::string_view s) {
+  std::size_t b = 0;
+  std::size_t e = s.size();
+  while (b < e && s[b] == ' ') ++b;
+  while (e > b && s[e - 1] == ' ') --e;
+  return std::string(s.substr(b, e - b));
+}
+
+// Reads the first row of the Param lookup for |code|; false when there is none.
+bool ParamRow(vantrel::DispatchDb& db, std::string_view code, std::string_view field,
+              std::string& text, std::string* error) {
+  auto result = db.Query("SELECT * FROM Param WHERE ParamCode = ?",
+                         {vantrel::DbValue(std::string(code))});
+  if (!result.ok()) {
+    if (error) *error = result.status().message();
+    return false;
+  }
+  auto& snapshot = *result.value();
+  bool found = false;
+  if (snapshot.RecordCount() != 0 && !snapshot.EndOfFile()) {
+    auto value = snapshot.Text(field);
+    if (value.ok()) {
+      text = value.value();
+      found = true;
+    } else if (error) {
+      *error = value.status().message();
+    }
+  }
+  snapshot.Close();
+  return found;
+}
+
+}  // namespace
+
+double LeadingNumber(std::string_view text) {
+  std::string s;
+  s.reserve(text.size());
+  for (char c : text)
+    if (!IsIgnoredBlank(c)) s += c;
+
+  std::size_t i = 0;
+  if (s.size() >= 2 && s[0] == '&' && (s[1] == 'H' || s[1] == 'h' || s[1] == 'O' || s[1] == 'o')) {
+    const int base = (s[1] == 'H' || s[1] == 'h') ? 16 : 8;
+    double value = 0;
+    for (i = 2; i < s.size(); ++i) {
+      int digit = -1;
+      char c = s[i];
+      if (c >= '0' && c <= '9') digit = c - '0';
+      else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+      else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+      if (digit < 0 || digit >= base) break;
+      value = value * base + digit;
+    }
+    return value;
+  }
+
+  std::string number;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) number += s[i++];
+  bool digits = false;
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+    number += s[i++];
+    digits = true;
+  }
+  if (i < s.size() && s[i] == '.') {
+    number += s[i++];
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+      number += s[i++];
+      digits = true;
+    }
+  }
+  if (!digits) return 0;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E' || s[i] == 'd' || s[i] == 'D')) {
+    std::size_t j = i + 1;
+    std::string exponent = "e";
+    if (j < s.size() && (s[j] == '+' || s[j] == '-')) exponent += s[j++];
+    bool exp_digits = false;
+    while (j < s.size() && s[j] >= '0' && s[j] <= '9') {
+      exponent += s[j++];
+      exp_digits = true;
+    }
+    if (exp_digits) number += exponent;
+  }
+  // from_chars ignores the desktop's locale (strtod would not).
+  std::string_view digits_text = number;
+  if (!digits_text.empty() && digits_text[0] == '+') digits_text.remove_prefix(1);
+  double value = 0;
+  auto [end, ec] =
+      std::from_chars(digits_text.data(), digits_text.data() + digits_text.size(), value);
+  (void)end;
+  if (ec == std::errc::result_out_of_range) {
+    const bool negative = !digits_text.empty() && digits_text[0] == '-';
+    const bool tiny = number.find("e-") != std::string::npos;
+    if (tiny) return 0;
+    return negative ? -std::numeric_limits<double>::max() : std::numeric_limits<double>::max();
+  }
+  return value;
+}
+
+std::int32_t RoundToInt32(double value) {
+  if (std::isnan(value)) return 0;
+  const double r = std::nearbyint(value);
+  if (r >= static_cast<double>(std::numeric_limits<std::int32_t>::max()))
+    return std::numeric_limits<std::int32_t>::max();
+  if (r <= static_cast<double>(std::numeric_limits<std::int32_t>::min()))
+    return std::numeric_limits<std::int32_t>::min();
+  return static_cast<std::int32_t>(r);
+}
+
+std::int16_t RoundToInt16(double value) {
+  const std::int32_t r = RoundToInt32(value);
+  if (r > std::numeric_limits<std::int16_t>::max()) return std::numeric_limits<std::int16_t>::max();
+  if (r < std::numeric_limits<std::int16_t>::min()) return std::numeric_limits<std::int16_t>::min();
+  return static_cast<std::int16_t>(r);
+}
+
+std::int32_t GetParamVal(vantrel::DispatchDb& db, std::string_view code, std::string* error) {
+  std::string text;
+  if (!ParamRow(db, code, "ParamVal", text, error)) return 0;
+  return RoundToInt32(LeadingNumber(text));
+}
+
+std::string GetParamText(vantrel::DispatchDb& db, std::string_view code, std::string* error) {
+  std::string text;
+  if (!ParamRow(db, code, "ParamText", text, error)) return {};
+  return text;
+}
+
+std::string ShiftText(std::string_view text, int offset) {
+  std::string out;
+  out.reserve(text.size());
+  const int shift = ((offset % 256) + 256) % 256;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const char32_t c = NextChar(text, pos);
+    const int code = CharToCode(c);
+    if (code < 0) {
+      AppendUtf8(out, c);
+      continue;
+    }
+    AppendUtf8(out, CodeToChar(static_cast<unsigned>((code + shift) % 256)));
+  }
+  return out;
+}
+
+double ParseDMS(std::string& text) {
+  text = TrimBlanks(text);
+  double sum = 0;
+  double divisor = 1;
+  std::string token;
+  for (char c : text) {
+    const bool separator = c == ',' || (c == ' ' && !TrimBlanks(token).empty());
+    if (separator) {
+      sum += LeadingNumber(token) / divisor;
+      token.clear();
+      divisor *= 60;
+    } else {
+      token += c;
+    }
+  }
+  if (!TrimBlanks(token).empty()) sum += LeadingNumber(token) / divisor;
+  return sum;
+}
+
+double RoundDbl(double x, std::int16_t n) {
+  const double scale = std::pow(10.0, n);
+  return std::floor(x * scale + 0.5) / scale;
+}
+
+float RoundSng(float x, std::int16_t n) { return static_cast<float>(RoundDbl(x, n)); }
+
+}  // namespace Z5Common32
