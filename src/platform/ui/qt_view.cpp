@@ -1,0 +1,218 @@
+#include "platform/ui/qt_view.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QString>
+#include <QTimer>
+#include <QWindowStateChangeEvent>
+#include <algorithm>
+#include <utility>
+
+// The icons live in a static library, whose resource initialiser the linker would drop.
+static void InitVantrelIcons() { Q_INIT_RESOURCE(icons); }
+
+namespace vantrel {
+namespace {
+
+QString FromUtf8(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The form was laid out in twips; at 15 twips a pixel these are its pixel places.
+constexpr QSize kClientSize{337, 116};
+constexpr QRect kLabStat{8, 8, 321, 33};
+constexpr QRect kLabLocal{8, 56, 321, 17};
+constexpr QRect kCmdStop{112, 88, 121, 25};
+constexpr int kTimer1DesignInterval = 2000;
+
+}  // namespace
+
+QtView::QtView(TrayProbe tray_available)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                           Qt::WindowCloseButtonHint),
+      tray_available_(std::move(tray_available)) {
+  InitVantrelIcons();
+  setObjectName("frmVantrelP");
+  setWindowTitle("Vantrel");
+  setFixedSize(kClientSize);
+
+  labStat = new QLabel("Ready", this);
+  labStat->setObjectName("labStat");
+  labStat->setGeometry(kLabStat);
+  labStat->setFrameStyle(QFrame::Box | QFrame::Plain);
+  labStat->setLineWidth(1);
+  labStat->setAlignment(Qt::AlignCenter);
+  labStat->setWordWrap(true);
+
+  labLocal = new QLabel(this);
+  labLocal->setObjectName("labLocal");
+  labLocal->setGeometry(kLabLocal);
+  labLocal->setAlignment(Qt::AlignCenter);
+
+  cmdStop = new QPushButton("Stop Vantrel", this);
+  cmdStop->setObjectName("cmdStop");
+  cmdStop->setGeometry(kCmdStop);
+  connect(cmdStop, &QPushButton::clicked, this, &QtView::OnStopClicked);
+
+  Timer1 = new QTimer(this);
+  Timer1->setObjectName("Timer1");
+  Timer1->setInterval(kTimer1DesignInterval);
+  connect(Timer1, &QTimer::timeout, this, &QtView::OnTimer);
+
+  const QIcon idle = IconPicture(TrayIconKind::kIdle);
+  setWindowIcon(idle);
+  tray_ = new QSystemTrayIcon(idle, this);
+  connect(tray_, &QSystemTrayIcon::activated, this, &QtView::OnTrayActivated);
+}
+
+QtView::~QtView() = default;
+
+void QtView::AttachForm(FormEvents& form) {
+  form_ = &form;
+  ArmTimer(false);
+  if (stop_pending_delivery_) {
+    stop_pending_delivery_ = false;
+    PassStopRequest();
+  }
+}
+
+void QtView::SetStatus(const std::string& text) {
+  labStat->setText(FromUtf8(text));
+  labStat->repaint();
+}
+
+void QtView::SetLocalCaption(const std::string& text) { labLocal->setText(FromUtf8(text)); }
+
+void QtView::SetCaption(const std::string& text) { setWindowTitle(FromUtf8(text)); }
+
+void QtView::SetIcon(TrayIconKind icon) {
+  icon_kind_ = icon;
+  const QIcon picture = IconPicture(icon);
+  setWindowIcon(picture);
+  tray_->setIcon(picture);
+}
+
+void QtView::SetTrayTip(const std::string& tip) { tray_->setToolTip(FromUtf8(tip)); }
+
+void QtView::AddTrayIcon() {
+  if (!quit_requested_) tray_->show();
+}
+
+void QtView::RemoveTrayIcon() { tray_->hide(); }
+
+bool QtView::IsMinimized() const { return isMinimized(); }
+
+void QtView::ShowWindow() { show(); }
+
+void QtView::HideWindow() { hide(); }
+
+void QtView::ShowStopPending() {
+  cmdStop->setEnabled(false);
+  cmdStop->setText("Waiting To Exit");
+  cmdStop->repaint();
+}
+
+void QtView::SetTimerInterval(int milliseconds) {
+  Timer1->setInterval(std::max(milliseconds, 0));
+  ArmTimer(true);
+}
+
+void QtView::SetTimerEnabled(bool enabled) {
+  timer_enabled_ = enabled;
+  ArmTimer(false);
+}
+
+void QtView::Quit(int exit_code) {
+  quit_requested_ = true;
+  exit_code_ = exit_code;
+  Timer1->stop();
+  tray_->hide();
+  QCoreApplication::exit(exit_code);
+}
+
+bool QtView::TrayIconShown() const { return tray_->isVisible(); }
+
+std::string QtView::TrayTip() const { return tray_->toolTip().toStdString(); }
+
+QIcon QtView::IconPicture(TrayIconKind icon) {
+  InitVantrelIcons();
+  return QIcon(icon == TrayIconKind::kWorking ? ":/vantrel/icons/working.png"
+                                              : ":/vantrel/icons/idle.png");
+}
+
+void QtView::OnTrayActivated(QSystemTrayIcon::ActivationReason reason) {
+  switch (reason) {
+    case QSystemTrayIcon::Trigger:
+    case QSystemTrayIcon::DoubleClick:
+      showNormal();
+      raise();
+      activateWindow();
+      break;
+    case QSystemTrayIcon::Context:
+      raise();
+      break;
+    default:
+      break;
+  }
+}
+
+void QtView::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() != QEvent::WindowStateChange) return;
+  const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+  if (isMinimized()) {
+    // Without a tray there would be no way back to a hidden window: it stays minimised.
+    if (!tray_available_ || !tray_available_()) return;
+    AddTrayIcon();
+    // Hiding inside the state change confuses some window managers; do it right after.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          if (isMinimized()) hide();
+        },
+        Qt::QueuedConnection);
+  } else if (change->oldState() & Qt::WindowMinimized) {
+    // Back from the tray: the icon is shown only while the window is in it.
+    RemoveTrayIcon();
+  }
+}
+
+void QtView::closeEvent(QCloseEvent* event) {
+  if (quit_requested_) {
+    event->accept();
+    return;
+  }
+  // Closing the window is a stop request; the window stays until the form quits.
+  event->ignore();
+  PassStopRequest();
+}
+
+void QtView::OnStopClicked() { PassStopRequest(); }
+
+void QtView::OnTimer() {
+  if (form_ != nullptr && !quit_requested_) form_->Timer1_Timer();
+}
+
+void QtView::PassStopRequest() {
+  if (quit_requested_) return;
+  if (form_ == nullptr) {
+    stop_pending_delivery_ = true;
+    return;
+  }
+  form_->RequestStop();
+}
+
+void QtView::ArmTimer(bool restart) {
+  const bool run = form_ != nullptr && timer_enabled_ && Timer1->interval() > 0 && !quit_requested_;
+  if (!run) {
+    Timer1->stop();
+  } else if (restart || !Timer1->isActive()) {
+    Timer1->start();
+  }
+}
+
+}  // namespace vantrel

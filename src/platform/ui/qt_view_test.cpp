@@ -1,0 +1,300 @@
+#include "platform/ui/qt_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <memory>
+#include <string>
+
+#include "platform/ui/qt_test_app.h"
+
+namespace vantrel {
+namespace {
+
+// Stands in for the form: counts what reaches it and answers a stop request the way the
+// form does (the first one shows the pending stop, later ones change nothing).
+class RecordingForm final : public FormEvents {
+ public:
+  explicit RecordingForm(View& view) : view_(view) {}
+  void Timer1_Timer() override {
+    ++ticks;
+    if (quit_on_tick) view_.Quit(quit_code);
+  }
+  void RequestStop() override {
+    ++stop_requests;
+    if (bExit) return;
+    bExit = true;
+    view_.ShowStopPending();
+    view_.SetStatus("Finishing...");
+  }
+  int ticks = 0;
+  int stop_requests = 0;
+  bool bExit = false;
+  bool quit_on_tick = false;
+  int quit_code = 0;
+
+ private:
+  View& view_;
+};
+
+class QtViewTest : public ::testing::Test {
+ protected:
+  QtViewTest() { qt_test::TestApp(); }
+
+  // A window whose minimise finds a tray (or not), with the recording form attached.
+  void Make(bool tray = true) {
+    view = std::make_unique<QtView>([tray] { return tray; });
+    form = std::make_unique<RecordingForm>(*view);
+  }
+  QLabel* Label(const char* name) const { return view->findChild<QLabel*>(name); }
+  QPushButton* StopButton() const { return view->findChild<QPushButton*>("cmdStop"); }
+  static void Pump() { QCoreApplication::processEvents(); }
+
+  // Runs the event loop until the view quits; gives up with 99 after five seconds.
+  int RunUntilQuit() {
+    QObject guard;
+    QTimer::singleShot(5000, &guard, [] { QCoreApplication::exit(99); });
+    return QApplication::exec();
+  }
+
+  std::unique_ptr<QtView> view;
+  std::unique_ptr<RecordingForm> form;
+};
+
+TEST_F(QtViewTest, StartsWithTheDesignLayout) {
+  Make();
+  EXPECT_EQ("Vantrel", view->windowTitle().toStdString());
+  EXPECT_EQ(QSize(337, 116), view->size());
+  EXPECT_FALSE(view->windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_TRUE(view->windowFlags() & Qt::WindowMinimizeButtonHint);
+  EXPECT_TRUE(view->windowFlags() & Qt::WindowCloseButtonHint);
+
+  struct Place {
+    const char* name;
+    QRect rect;
+  };
+  const Place places[] = {{"labStat", {8, 8, 321, 33}},
+                          {"labLocal", {8, 56, 321, 17}},
+                          {"cmdStop", {112, 88, 121, 25}}};
+  for (const auto& p : places) {
+    SCOPED_TRACE(p.name);
+    const auto* widget = view->findChild<QWidget*>(p.name);
+    ASSERT_NE(nullptr, widget);
+    EXPECT_EQ(p.rect, widget->geometry());
+  }
+
+  EXPECT_EQ("Ready", Label("labStat")->text().toStdString());
+  EXPECT_EQ(QFrame::Box, Label("labStat")->frameShape());
+  EXPECT_TRUE(Label("labStat")->alignment() & Qt::AlignHCenter);
+  EXPECT_EQ("", Label("labLocal")->text().toStdString());
+  EXPECT_TRUE(Label("labLocal")->alignment() & Qt::AlignHCenter);
+  EXPECT_EQ("Stop Vantrel", StopButton()->text().toStdString());
+  EXPECT_TRUE(StopButton()->isEnabled());
+  EXPECT_FALSE(view->isVisible());
+  EXPECT_FALSE(view->TrayIconShown());
+}
+
+TEST_F(QtViewTest, ShowsTextsAsGiven) {
+  Make();
+  view->show();
+  const std::string texts[] = {"Connecting...", "Handling 2", "Brandmelder Ölweg 3 – Süd", ""};
+  for (const auto& text : texts) {
+    SCOPED_TRACE(text);
+    view->SetStatus(text);
+    view->SetLocalCaption("View At: " + text);
+    view->SetCaption("Vantrel " + text);
+    EXPECT_EQ(text, Label("labStat")->text().toStdString());
+    EXPECT_EQ("View At: " + text, Label("labLocal")->text().toStdString());
+    EXPECT_EQ("Vantrel " + text, view->windowTitle().toStdString());
+  }
+}
+
+TEST_F(QtViewTest, ButtonAndCloseBoxAskTheFormToStopAndTheWindowStays) {
+  enum class Way { kButton, kCloseBox };
+  for (const Way first : {Way::kButton, Way::kCloseBox}) {
+    SCOPED_TRACE(first == Way::kButton ? "button first" : "close box first");
+    Make();
+    view->show();
+    view->AttachForm(*form);
+    if (first == Way::kButton) {
+      StopButton()->click();
+    } else {
+      EXPECT_FALSE(view->close());
+    }
+    Pump();
+    EXPECT_EQ(1, form->stop_requests);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_FALSE(StopButton()->isEnabled());
+    EXPECT_EQ("Waiting To Exit", StopButton()->text().toStdString());
+    EXPECT_EQ("Finishing...", Label("labStat")->text().toStdString());
+
+    // A second request (the button is disabled now, the close box is not) still reaches
+    // the form, which changes nothing: the window looks the same.
+    const QImage before = view->grab().toImage();
+    StopButton()->click();
+    EXPECT_FALSE(view->close());
+    Pump();
+    EXPECT_EQ(2, form->stop_requests);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_EQ(before, view->grab().toImage());
+  }
+}
+
+TEST_F(QtViewTest, StopBeforeTheFormIsAttachedIsPassedOnAttach) {
+  Make();
+  view->show();
+  EXPECT_FALSE(view->close());
+  EXPECT_EQ(0, form->stop_requests);
+  view->AttachForm(*form);
+  EXPECT_EQ(1, form->stop_requests);
+  EXPECT_EQ("Waiting To Exit", StopButton()->text().toStdString());
+}
+
+TEST_F(QtViewTest, MinimisingHidesIntoTheTrayOnlyWhenThereIsOne) {
+  for (const bool tray : {true, false}) {
+    SCOPED_TRACE(tray ? "with a tray" : "without a tray");
+    Make(tray);
+    view->show();
+    view->showMinimized();
+    Pump();
+    EXPECT_TRUE(view->IsMinimized());
+    EXPECT_EQ(!tray, view->isVisible());
+    EXPECT_EQ(tray, view->TrayIconShown());
+  }
+}
+
+TEST_F(QtViewTest, TrayClicksRestoreOrOnlyRaise) {
+  enum class Start { kHiddenAfterStartUp, kMinimisedIntoTray };
+  struct Case {
+    const char* name;
+    Start start;
+    QSystemTrayIcon::ActivationReason reason;
+    bool want_visible;
+    bool want_minimized;
+    bool want_tray_icon;
+  };
+  const Case cases[] = {
+      {"left click after start-up", Start::kHiddenAfterStartUp, QSystemTrayIcon::Trigger, true,
+       false, true},
+      {"left click from the tray", Start::kMinimisedIntoTray, QSystemTrayIcon::Trigger, true, false,
+       false},
+      {"double click from the tray", Start::kMinimisedIntoTray, QSystemTrayIcon::DoubleClick, true,
+       false, false},
+      {"right click after start-up", Start::kHiddenAfterStartUp, QSystemTrayIcon::Context, false,
+       false, true},
+      {"right click in the tray", Start::kMinimisedIntoTray, QSystemTrayIcon::Context, false, true,
+       true},
+      {"middle click", Start::kMinimisedIntoTray, QSystemTrayIcon::MiddleClick, false, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Make();
+    view->AttachForm(*form);
+    // Start-up shows the window, adds the icon and hides the window in its normal state.
+    view->ShowWindow();
+    view->SetTrayTip("Vantrel Is Running");
+    view->AddTrayIcon();
+    view->HideWindow();
+    if (c.start == Start::kMinimisedIntoTray) {
+      view->showNormal();
+      view->showMinimized();
+    }
+    Pump();
+    ASSERT_FALSE(view->isVisible());
+
+    view->OnTrayActivated(c.reason);
+    Pump();
+    EXPECT_EQ(c.want_visible, view->isVisible());
+    EXPECT_EQ(c.want_minimized, view->IsMinimized());
+    EXPECT_EQ(c.want_tray_icon, view->TrayIconShown());
+    EXPECT_EQ(0, form->stop_requests);
+  }
+}
+
+TEST_F(QtViewTest, IconAndTipReachWindowAndTray) {
+  Make();
+  const QImage idle = QtView::IconPicture(TrayIconKind::kIdle).pixmap(32).toImage();
+  const QImage working = QtView::IconPicture(TrayIconKind::kWorking).pixmap(32).toImage();
+  ASSERT_FALSE(idle.isNull());
+  ASSERT_FALSE(working.isNull());
+  ASSERT_NE(idle, working);
+
+  view->SetTrayTip("Vantrel Is Running");
+  view->AddTrayIcon();
+  EXPECT_TRUE(view->TrayIconShown());
+  EXPECT_EQ("Vantrel Is Running", view->TrayTip());
+  EXPECT_EQ(idle, view->windowIcon().pixmap(32).toImage());
+
+  struct Step {
+    TrayIconKind icon;
+    const char* tip;
+  };
+  const Step steps[] = {{TrayIconKind::kWorking, "Vantrel Is Updating #1"},
+                        {TrayIconKind::kWorking, "Vantrel Is Updating #7"},
+                        {TrayIconKind::kIdle, "Vantrel Is Idle"}};
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.tip);
+    view->SetIcon(s.icon);
+    view->SetTrayTip(s.tip);
+    const QImage& want = s.icon == TrayIconKind::kWorking ? working : idle;
+    EXPECT_EQ(want, view->windowIcon().pixmap(32).toImage());
+    EXPECT_EQ(s.icon, view->CurrentIcon());
+    EXPECT_EQ(s.tip, view->TrayTip());
+    EXPECT_TRUE(view->TrayIconShown());
+  }
+  view->RemoveTrayIcon();
+  EXPECT_FALSE(view->TrayIconShown());
+}
+
+TEST_F(QtViewTest, Timer1RunsWithItsSettingsOnceTheFormIsAttached) {
+  Make();
+  const auto* timer = view->findChild<QTimer*>("Timer1");
+  ASSERT_NE(nullptr, timer);
+  EXPECT_EQ(2000, timer->interval());
+  EXPECT_FALSE(timer->isActive());  // no form yet
+  view->AttachForm(*form);
+  EXPECT_TRUE(timer->isActive());
+
+  view->SetTimerEnabled(false);
+  view->SetTimerInterval(15000);
+  EXPECT_FALSE(timer->isActive());
+  EXPECT_EQ(15000, timer->interval());
+  view->SetTimerInterval(5);
+  view->SetTimerEnabled(true);
+  form->quit_on_tick = true;
+  form->quit_code = 4;
+  EXPECT_EQ(4, RunUntilQuit());
+  EXPECT_EQ(1, form->ticks);
+}
+
+TEST_F(QtViewTest, QuitEndsTheLoopRemovesTheIconAndSilencesTheWindow) {
+  Make();
+  view->show();
+  view->AddTrayIcon();
+  view->SetTimerInterval(1);
+  view->AttachForm(*form);
+  form->quit_on_tick = true;
+  form->quit_code = 3;
+  EXPECT_EQ(3, RunUntilQuit());
+  EXPECT_TRUE(view->QuitRequested());
+  EXPECT_FALSE(view->TrayIconShown());
+
+  // Nothing more reaches the form: not Timer1, not a stop, not a re-enabled timer.
+  view->SetTimerEnabled(true);
+  view->AddTrayIcon();
+  StopButton()->click();
+  view->close();
+  QObject guard;
+  QTimer::singleShot(50, &guard, [] { QCoreApplication::exit(0); });
+  QApplication::exec();
+  EXPECT_EQ(1, form->ticks);
+  EXPECT_EQ(0, form->stop_requests);
+  EXPECT_FALSE(view->TrayIconShown());
+}
+
+}  // namespace
+}  // namespace vantrel
