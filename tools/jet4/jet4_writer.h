@@ -60,7 +60,10 @@ struct Database {
 // 1..255, a value of the wrong kind or out of range, a text longer than its column.
 vantrel::Status Validate(const Database& db);
 
-// Validates, then writes |db| to |path|.
+// Validates, then writes |db| to |path|. Also fails (kInvalidInput, naming table and row)
+// when a row's stored form passes 4060 bytes (e.g. many full Text(255) columns of non-Latin
+// text), and when one table's data pages span more than about 31,000 pages; kIo when the
+// file cannot be written. Text sizes and lengths count UTF-16 code units, as Access does.
 vantrel::Status WriteDatabase(const Database& db, const std::filesystem::path& path);
 
 // Names used by the JSON form ("text", "memo", "byte", "integer", "long", "single",

@@ -1,0 +1,24 @@
+#pragma once
+// Reads a written table back through libmdb, mdb-export, mdb-count and mdb-reader and
+// compares every cell with the input table.
+
+#include <filesystem>
+#include <string>
+
+#include "jet4/jet4_writer.h"
+
+namespace jet4::testing {
+
+struct Readers {
+  bool libmdb = true;      // the library and the mdb-export and mdb-count commands
+  bool mdb_reader = true;  // skipped with a message when node or mdb-reader is missing
+};
+
+void ExpectTableReadsBack(const std::filesystem::path& file, const Table& table,
+                          Readers readers = {});
+
+// The same for every table of |db|, which |file| holds; also checks the list of tables.
+void ExpectDatabaseReadsBack(const std::filesystem::path& file, const Database& db,
+                             Readers readers = {});
+
+}  // namespace jet4::testing
