@@ -1,0 +1,14 @@
+#pragma once
+// Database text on its way into a page: the characters that HTML would read as markup are
+// replaced by their character references.
+
+#include <string>
+#include <string_view>
+
+namespace vantrel::site {
+
+// |text| with & < > " written as &amp; &lt; &gt; &quot;. Everything else, including
+// non-ASCII UTF-8, is copied unchanged.
+std::string EscapeHtml(std::string_view text);
+
+}  // namespace vantrel::site

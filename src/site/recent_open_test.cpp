@@ -1,0 +1,242 @@
+#include "site/recent_open.h"
+
+#include <gtest/gtest.h>
+
+#include "site/save_array.h"
+#include "site/site_test_db.h"
+#include "site/site_test_host.h"
+#include "site/table_grid.h"
+
+namespace vantrel::site {
+namespace {
+
+using testing::Crlf;
+using testing::DispatchFixture;
+using testing::kNull;
+using testing::kTablePageHead;
+using testing::Long;
+using testing::ReadFile;
+using testing::RecordingHost;
+using testing::TempDir;
+using testing::Text;
+using testing::When;
+
+// Incidents around the cut-off of 7 March 2026 (today - 4 days: after 3 March 00:00), with
+// every kind of row that is left out of the tables or masked.
+DispatchFixture Fixture() {
+  DispatchFixture f;
+  f.type.rows = {{Long(1), Text("Wildland Fire")},
+                 {Long(2), Text("Medical & <Rescue>")},
+                 {Long(4), Text("law enforcement")},
+                 {Long(9), Text("Law Enforcement")}};
+  auto incident = [&](int id, jet4::Value date, const char* name, int type, int status,
+                      const char* location, jet4::Value actual, jet4::Value comment,
+                      bool no_vell = false) {
+    std::string num = "0" + std::to_string(id);
+    f.incident.rows.push_back({Long(id), date, Text("KXA"), num, Text(name), Long(type),
+                               Long(status), Text(location), actual, comment, no_vell});
+  };
+  incident(101, When(2026, 3, 7, 13, 59), "Ridge Fire", 1, 1, "Mile 4 Hwy 12", Text("   "),
+           Text("Crews <script>alert(1)</script> & air"));
+  incident(102, When(2026, 3, 3, 0, 1), "Chest pain", 2, 2, "Oak St", Text("12 Oak St"), kNull);
+  incident(103, When(2026, 3, 3, 0, 0), "At midnight", 2, 2, "Pine St", kNull, kNull);
+  incident(104, When(2026, 3, 2, 23, 59), "Old Fire", 1, 1, "Hill 3", kNull, kNull);
+  incident(105, When(2026, 3, 6, 8, 0), "Hidden", 1, 1, "Nowhere", kNull, kNull, true);
+  incident(106, When(2026, 3, 5, 10, 0), "Cancelled", 1, -1, "Nowhere", kNull, kNull);
+  incident(107, When(2026, 3, 5, 12, 0), "Suspect vehicle", 9, 1, "Main St", Text("Main & 3rd"),
+           Text("Patrol on scene"));
+  incident(108, When(2026, 3, 4, 9, 15), "Noise complaint", 4, 2, "Elm St", kNull, kNull);
+  incident(109, When(2026, 3, 4, 16, 40), "Creek Fire", 1, 1, "Creek Rd", kNull, kNull);
+  incident(110, When(2026, 3, 6, 7, 0), "Brush Fire", 1, 2, "Ridge Rd", Text(""), kNull);
+
+  f.job_code.rows = {{Long(101), Long(2), Text("P4K2")},
+                     {Long(101), Long(1), Text("FS&1")},
+                     {Long(107), Long(1), Text("LE01")}};
+  f.ic.rows = {{Long(101), Text("Smith"), When(2026, 3, 7, 10, 30)},
+               {Long(101), Text("Jones"), When(2026, 3, 7, 0, 0)},
+               {Long(107), Text("Sgt Doe"), When(2026, 3, 5, 12, 5)},
+               {Long(109), Text("Lee <B>"), DateTime{2026, 3, 4, 17, 5, 9}}};
+  f.fire.rows = {{Long(101), Text("F1"), 0.0, 5.0, Text("Grass")},
+                 {Long(107), Text("F2"), 3.0, 1.0, Text("Brush")},
+                 {Long(109), Text("F3"), 12.5, 3.0, Text("Timber")},
+                 {Long(110), Text("F4"), kNull, 1.5, kNull}};
+  f.resource.rows = {{Text("E12"), Long(101)},
+                     {Text("B3"), Long(101)},
+                     {Text("A7"), Long(101)},
+                     {Text("P1"), Long(107)},
+                     {Text("H-1"), Long(109)}};
+  return f;
+}
+
+class RecentOpenTest : public ::testing::Test {
+ protected:
+  RecentOpenTest() : host_(dir_.WorkDir()) {}
+
+  void OpenDb(const DispatchFixture& fixture) {
+    db_ = fixture.Open(dir_.path() / "Korvex.mdb");
+    host_.SetDb(db_.get());
+  }
+  SiteState& state() { return host_.State(); }
+  std::vector<std::string> Column(std::int16_t col) {
+    std::vector<std::string> cells;
+    for (std::int32_t r = 1; r <= state().lRows; ++r) cells.push_back(GridCell(state(), col, r));
+    return cells;
+  }
+
+  TempDir dir_;
+  RecordingHost host_;
+  std::unique_ptr<DispatchDb> db_;
+};
+
+TEST_F(RecentOpenTest, ListsTheIncidentsOfEachModeNewestFirst) {
+  OpenDb(Fixture());
+  struct Case {
+    std::int16_t mode;
+    bool show_le;
+    std::vector<std::string> names;
+  };
+  const Case kCases[] = {
+      {1, false, {"Ridge Fire", "Brush Fire", "Creek Fire", "Noise complaint", "Chest pain"}},
+      {1,
+       true,
+       {"Ridge Fire", "Brush Fire", "*******", "Creek Fire", "Noise complaint", "Chest pain"}},
+      {2, false, {"Ridge Fire", "Creek Fire", "Old Fire"}},
+      {2, true, {"Ridge Fire", "*******", "Creek Fire", "Old Fire"}},
+  };
+  state().sFields = {"", "Name"};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE("mode " + std::to_string(c.mode) + (c.show_le ? " LE shown" : ""));
+    state().bShowLE = c.show_le;
+    host_.pumps = 0;
+    ASSERT_TRUE(RecentOpen42(host_, c.mode).ok());
+    EXPECT_EQ(c.names, Column(1));
+    EXPECT_EQ(static_cast<int>(2 * c.names.size()), host_.pumps);
+  }
+}
+
+TEST_F(RecentOpenTest, TheCutOffIsMidnightFourDaysBack) {
+  EXPECT_EQ(
+      "SELECT IncidentID, IncidentDate, AgencyCode, IncidentNum, IncidentName, "
+      "IncidentType.Describe,  Location, WebComment, ActualLocation  FROM Incident, "
+      "IncidentType  WHERE Incident.IncidentTypeID = IncidentType.IncidentTypeID AND (Not "
+      "NoVellComm)  AND IncidentDate > #03/03/2026#  AND IncidentStatusID > -1  AND "
+      "Incident.IncidentTypeID <> 9  ORDER BY IncidentDate DESC ",
+      RecentOpenStatement(1, DateTime{2026, 3, 7, 23, 59, 59}, false));
+  EXPECT_EQ(
+      "SELECT IncidentID, IncidentDate, AgencyCode, IncidentNum, IncidentName, "
+      "IncidentType.Describe,  Location, WebComment, ActualLocation  FROM Incident, "
+      "IncidentType  WHERE Incident.IncidentTypeID = IncidentType.IncidentTypeID AND (Not "
+      "NoVellComm)  AND IncidentStatusID = 1  AND IncidentStatusID > -1  ORDER BY "
+      "IncidentDate DESC ",
+      RecentOpenStatement(2, DateTime{2026, 3, 7, 0, 0, 0}, true));
+  // Across a month and a year end.
+  EXPECT_NE(std::string::npos,
+            RecentOpenStatement(1, DateTime{2026, 1, 2, 8, 0, 0}, true).find("> #12/29/2025# "));
+}
+
+TEST_F(RecentOpenTest, RecentPageWithEveryKnownColumnAndAnUnknownOne) {
+  OpenDb(Fixture());
+  state().sFields = {"",           "Date/Time", "Inc#/Fiscal", "Name",      "Type", "Location",
+                     "WebComment", "Acres",     "Fuels",       "Resources", "IC",   "Wind <kt>"};
+  state().bShowLE = true;
+  ASSERT_TRUE(RecentOpen42(host_, 1).ok());
+  ASSERT_TRUE(SaveArray(host_, "recent", "Recent Incidents").ok());
+  const std::string cell = R"(<TD align="CENTER" bgcolor="#FFFFCC"><font size="2">)";
+  auto row = [&](std::vector<std::string> cells) {
+    std::string out = "<TR>\n";
+    for (const auto& c : cells) out += cell + c + "</font></TD>\n";
+    return out + "</TR>\n";
+  };
+  std::string want = std::string(kTablePageHead) +
+                     R"page(<TD align=center bgColor="#FFFFCC" colspan="11">
+<p align="center">Recent Incidents   (Prepared 03/07/2026 14:05)</TD>
+</TR>
+<TR>
+<TD align=center bgColor="#eeeeee">Date</TD>
+<TD align=center bgColor="#eeeeee">Inc #</TD>
+<TD align=center bgColor="#eeeeee">Name</TD>
+<TD align=center bgColor="#eeeeee">Type</TD>
+<TD align=center bgColor="#eeeeee">Location</TD>
+<TD align=center bgColor="#eeeeee">WebComment</TD>
+<TD align=center bgColor="#eeeeee">Acres</TD>
+<TD align=center bgColor="#eeeeee">Fuels</TD>
+<TD align=center bgColor="#eeeeee">Resources</TD>
+<TD align=center bgColor="#eeeeee">IC</TD>
+<TD align=center bgColor="#eeeeee">Wind &lt;kt&gt;</TD>
+</TR>
+)page";
+  want += row({"03/07/2026 13:59", "KXA-0101<br>FS&amp;1<br>P4K2", "Ridge Fire", "Wildland Fire",
+               "Mile 4 Hwy 12", "Crews &lt;script&gt;alert(1)&lt;/script&gt; &amp; air", "5",
+               "Grass", " A7 B3 E12", "Jones Effective 3/7/2026", "."});
+  want += row({"03/06/2026 07:00", "KXA-0110", "Brush Fire", "Wildland Fire", "Ridge Rd", ".",
+               "1.5", ".", ".", ".", "."});
+  want += row({"03/05/2026 12:00", "KXA-0107<br>LE01", "*******", "Law Enforcement", "*******",
+               "Patrol on scene", "*******", "*******", "*******", "*******", "."});
+  want += row({"03/04/2026 16:40", "KXA-0109", "Creek Fire", "Wildland Fire", "Creek Rd", ".",
+               "12.5", "Timber", " H-1", "Lee &lt;B&gt; Effective 3/4/2026 5:05:09 PM", "."});
+  want += row({"03/04/2026 09:15", "KXA-0108", "Noise complaint", "law enforcement", "Elm St", ".",
+               ".", ".", ".", ".", "."});
+  want += row({"03/03/2026 00:01", "KXA-0102", "Chest pain", "Medical &amp; &lt;Rescue&gt;",
+               "12 Oak St", ".", ".", ".", ".", ".", "."});
+  want += "</TABLE>\n</BODY>\n</HTML>\n";
+  EXPECT_EQ(Crlf(want), ReadFile(dir_.path() / "KXTSTrecent.htm"));
+}
+
+TEST_F(RecentOpenTest, OpenPage) {
+  OpenDb(Fixture());
+  state().sFields = {"", "Inc #", "Date", "Location"};
+  ASSERT_TRUE(RecentOpen42(host_, 2).ok());
+  ASSERT_TRUE(SaveArray(host_, "open", "Open Incidents").ok());
+  EXPECT_EQ(
+      Crlf(std::string(kTablePageHead) + R"page(<TD align=center bgColor="#FFFFCC" colspan="3">
+<p align="center">Open Incidents   (Prepared 03/07/2026 14:05)</TD>
+</TR>
+<TR>
+<TD align=center bgColor="#eeeeee">Inc #</TD>
+<TD align=center bgColor="#eeeeee">Date</TD>
+<TD align=center bgColor="#eeeeee">Location</TD>
+</TR>
+<TR>
+<TD align="CENTER" bgcolor="#FFFFCC"><font size="2">KXA-0101<br>FS&amp;1<br>P4K2</font></TD>
+<TD align="CENTER" bgcolor="#FFFFCC"><font size="2">03/07/2026 13:59</font></TD>
+<TD align="CENTER" bgcolor="#FFFFCC"><font size="2">Mile 4 Hwy 12</font></TD>
+</TR>
+<TR>
+<TD align="CENTER" bgcolor="#FFFFCC"><font size="2">KXA-0109</font></TD>
+<TD align="CENTER" bgcolor="#FFFFCC"><font size="2">03/04/2026 16:40</font></TD>
+<TD align="CENTER" bgcolor="#FFFFCC"><font size="2">Creek Rd</font></TD>
+</TR>
+<TR>
+<TD align="CENTER" bgcolor="#FFFFCC"><font size="2">KXA-0104</font></TD>
+<TD align="CENTER" bgcolor="#FFFFCC"><font size="2">03/02/2026 23:59</font></TD>
+<TD align="CENTER" bgcolor="#FFFFCC"><font size="2">Hill 3</font></TD>
+</TR>
+</TABLE>
+</BODY>
+</HTML>
+)page"),
+      ReadFile(dir_.path() / "KXTSTopen.htm"));
+}
+
+TEST_F(RecentOpenTest, NoConfiguredColumnsStillGivesOneRowPerIncident) {
+  OpenDb(Fixture());
+  state().sFields = {""};
+  ASSERT_TRUE(RecentOpen42(host_, 1).ok());
+  EXPECT_EQ(0, state().iCols);
+  EXPECT_EQ(5, state().lRows);
+}
+
+TEST_F(RecentOpenTest, AFailingQueryEndsTheTableWithTheRowsSoFar) {
+  DispatchFixture fixture = Fixture();
+  fixture.omit = {"FireInfo"};
+  OpenDb(fixture);
+  state().sFields = {"", "Name", "Acres"};
+  Status status = RecentOpen42(host_, 1);
+  EXPECT_FALSE(status.ok());
+  EXPECT_NE(std::string::npos, status.message().find("FireInfo")) << status.message();
+  EXPECT_EQ(1, state().lRows);
+  EXPECT_EQ("Ridge Fire", GridCell(state(), 1, 1));
+}
+
+}  // namespace
+}  // namespace vantrel::site

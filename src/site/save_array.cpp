@@ -1,0 +1,54 @@
+#include "site/save_array.h"
+
+#include "common/date_time.h"
+#include "common/number_text.h"
+#include "site/table_grid.h"
+
+namespace vantrel::site {
+
+Status SaveArray(SiteHost& host, const std::string& sName, const std::string& sTitle,
+                 const PageWriteFault& fault) {
+  SiteState& state = host.State();
+  VANTREL_RETURN_IF_ERROR(CheckGridShape(state));
+  PageFile page(fault);
+  VANTREL_RETURN_IF_ERROR(OpeniFF(state, page, sName));
+  VANTREL_RETURN_IF_ERROR(BuildHTML(state, page, "1", false));
+  VANTREL_RETURN_IF_ERROR(BuildHTML(state, page, "2", false));
+  VANTREL_RETURN_IF_ERROR(BuildHTML(state, page, "3", false));
+
+  VANTREL_RETURN_IF_ERROR(
+      page.WriteLine("<TABLE border=4 cellPadding=0 cellSpacing=1 width=\"805\">"));
+  VANTREL_RETURN_IF_ERROR(page.WriteLine("<TR>"));
+  VANTREL_RETURN_IF_ERROR(page.WriteLine("<TD align=center bgColor=\"#FFFFCC\" colspan=\"" +
+                                         IntText(state.iCols) + "\">"));
+  const std::string stamp = FormatDateTime(host.Now().Now(), "mm/dd/yyyy hh:mm");
+  VANTREL_RETURN_IF_ERROR(
+      page.WriteLine("<p align=\"center\">" + sTitle + "   (Prepared " + stamp + ")</TD>"));
+  VANTREL_RETURN_IF_ERROR(page.WriteLine("</TR>"));
+  host.DoEvents();
+
+  VANTREL_RETURN_IF_ERROR(page.WriteLine("<TR>"));
+  for (std::int16_t c = 1; c <= state.iCols; ++c) {
+    VANTREL_RETURN_IF_ERROR(page.WriteLine("<TD align=center bgColor=\"#eeeeee\">" +
+                                           state.sHead[static_cast<std::size_t>(c)] + "</TD>"));
+  }
+  VANTREL_RETURN_IF_ERROR(page.WriteLine("</TR>"));
+
+  for (std::int32_t r = 1; r <= state.lRows; ++r) {
+    VANTREL_RETURN_IF_ERROR(page.WriteLine("<TR>"));
+    for (std::int16_t c = 1; c <= state.iCols; ++c) {
+      std::string& cell = GridCell(state, c, r);
+      if (cell.empty()) cell = ".";
+      VANTREL_RETURN_IF_ERROR(page.WriteLine(
+          "<TD align=\"CENTER\" bgcolor=\"#FFFFCC\"><font size=\"2\">" + cell + "</font></TD>"));
+    }
+    VANTREL_RETURN_IF_ERROR(page.WriteLine("</TR>"));
+  }
+
+  VANTREL_RETURN_IF_ERROR(page.WriteLine("</TABLE>"));
+  VANTREL_RETURN_IF_ERROR(page.WriteLine("</BODY>"));
+  VANTREL_RETURN_IF_ERROR(page.WriteLine("</HTML>"));
+  return page.Close();
+}
+
+}  // namespace vantrel::site

@@ -1,0 +1,21 @@
+#pragma once
+// SaveArray: the table grid as one complete table page.
+
+#include <string>
+
+#include "common/status.h"
+#include "site/page_file.h"
+#include "site/site_host.h"
+
+namespace vantrel::site {
+
+// Writes the grid of host.State() as the page |sName| (sWorkDir + sPrefix + sName + ".htm"):
+// prologue and body line, a title row with |sTitle| (written as given: the caller escapes
+// database text) and the preparation stamp from host.Now(), the header row and one row per
+// grid row. Every exactly-empty cell is set to "." in the grid as it is written. Lets
+// pending events run once, after the title row. On failure the error names the file and the
+// previous page stays whole. |fault| injects write failures for tests.
+Status SaveArray(SiteHost& host, const std::string& sName, const std::string& sTitle,
+                 const PageWriteFault& fault = {});
+
+}  // namespace vantrel::site

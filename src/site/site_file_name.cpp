@@ -1,0 +1,54 @@
+#include "site/site_file_name.h"
+
+#include <string>
+
+namespace vantrel::site {
+namespace {
+
+constexpr std::string_view kForbidden = "/\\<>:\"|?*";
+
+// The name as it appears in a message: control characters become \xNN so a status line
+// or log never carries them raw.
+std::string Quoted(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out = "\"";
+  for (char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F) {
+      out += "\\x";
+      out += kHex[u >> 4];
+      out += kHex[u & 0xF];
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
+  return out;
+}
+
+}  // namespace
+
+Status CheckSiteNamePart(std::string_view part) {
+  bool bad = part.find("..") != std::string_view::npos;
+  for (char c : part) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F || kForbidden.find(c) != std::string_view::npos) bad = true;
+  }
+  if (!bad) return Status::Ok();
+  return Error(ErrorCode::kInvalidInput, "refusing unsafe site file name " + Quoted(part));
+}
+
+Status CheckSiteFileName(std::string_view prefix, std::string_view page) {
+  VANTREL_RETURN_IF_ERROR(CheckSiteNamePart(prefix));
+  VANTREL_RETURN_IF_ERROR(CheckSiteNamePart(page));
+  if (prefix.empty() && page.empty())
+    return Error(ErrorCode::kInvalidInput,
+                 "refusing unsafe site file name \"\": the site prefix is empty");
+  return Status::Ok();
+}
+
+std::filesystem::path SitePath(std::string_view utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+}  // namespace vantrel::site
