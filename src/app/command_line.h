@@ -1,0 +1,30 @@
+#pragma once
+// vantrel [--config PATH] [--headless] [--once] [--help] [--version]
+
+#include <string>
+
+#include "common/status.h"
+
+namespace vantrel::app {
+
+struct CommandLine {
+  std::string config;  // empty: vantrel.ini in the program's folder
+  bool headless = false;
+  bool once = false;
+  bool help = false;
+  bool version = false;
+};
+
+// Exit codes of the program.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitCycleFailed = 1;  // --once: a due slot was not built and sent
+inline constexpr int kExitUsage = 2;        // bad command line or settings
+inline constexpr int kExitRunning = 3;      // another instance is running
+inline constexpr int kExitCannotStart = 4;  // no working folder, no lock file
+
+Result<CommandLine> ParseCommandLine(int argc, const char* const* argv);
+
+// The --help text: options, the settings file, every environment variable (never a value).
+std::string HelpText(const std::string& default_config);
+
+}  // namespace vantrel::app

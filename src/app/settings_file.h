@@ -1,0 +1,42 @@
+#pragma once
+// The program's own settings: the [Vantrel] section of an INI file, each key overridable by
+// the environment variable VANTREL_ + the key in capitals. Secrets are never put into a
+// message or a warning.
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "common/status.h"
+#include "shell/settings.h"
+
+namespace vantrel::app {
+
+using Environment = std::map<std::string, std::string>;
+
+struct SettingKey {
+  const char* name;
+  bool secret;
+  const char* default_text;  // for --help and the documentation
+};
+
+// Every key, in documentation order.
+const std::vector<SettingKey>& SettingKeys();
+// "VANTREL_" + the key in capitals.
+std::string EnvName(const std::string& key);
+
+struct LoadedSettings {
+  shell::Settings settings;
+  bool file_found = false;
+  // Unknown keys, an unreadable-by-others check that failed, and the like; never a secret.
+  std::vector<std::string> warnings;
+};
+
+// Reads |path| (a missing file is an error only when |must_exist|), then applies |env|.
+// Relative folder settings (DispatchDir, WorkDir, CaFile) from the file are taken from the
+// file's folder; from the environment, from |cwd|. DispatchDir defaults to |program_dir|.
+// Fails naming the file and line, or the variable, of a value that cannot be used.
+Result<LoadedSettings> ReadSettings(const std::string& path, bool must_exist, const Environment& env,
+                                    const std::string& program_dir, const std::string& cwd);
+
+}  // namespace vantrel::app

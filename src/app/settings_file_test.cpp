@@ -1,0 +1,115 @@
+#include "app/settings_file.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+namespace vantrel::app {
+namespace {
+namespace fs = std::filesystem;
+
+class SettingsFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "vantrel-ini-XXXXXX").string();
+    dir_ = ::mkdtemp(tmpl.data());
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string Write(const std::string& text, fs::perms perms = fs::perms::owner_read | fs::perms::owner_write) {
+    const std::string path = dir_ + "/vantrel.ini";
+    std::ofstream(path, std::ios::binary) << text;
+    fs::permissions(path, perms);
+    return path;
+  }
+  std::string dir_;
+};
+
+TEST_F(SettingsFileTest, ReadsTheVantrelSectionAndTheEnvironmentWins) {
+  const std::string path = Write(
+      "\xEF\xBB\xBF; sample\r\n"
+      "[Other]\r\n"
+      "FeedHost = ignored.example\r\n"
+      "[Vantrel]\r\n"
+      "DispatchDir = data\r\n"
+      "feedhost = ftp://feed.example:2121/\r\n"
+      "FeedMapUser=map\r\n"
+      "FeedMapPass = \"s3cret pass\"\r\n"
+      "PasswordShift = 100\r\n"
+      "ConnectTimeout = 5\r\n"
+      "Colour = blue\r\n");
+  const Environment env = {{"VANTREL_FEEDMAPUSER", "envmap"}, {"VANTREL_WORKDIR", "w"}};
+  auto got = ReadSettings(path, true, env, "/opt/vantrel", "/home/u");
+  ASSERT_TRUE(got.ok()) << got.status().message();
+  const shell::Settings& s = got->settings;
+  EXPECT_EQ(dir_ + "/data", s.DispatchDir);
+  EXPECT_EQ("ftp://feed.example:2121/", s.FeedHost);
+  EXPECT_EQ("envmap", s.FeedMapUser);
+  EXPECT_EQ("s3cret pass", s.FeedMapPass);
+  EXPECT_EQ(100, s.PasswordShift);
+  EXPECT_EQ(5, s.ConnectTimeout);
+  EXPECT_EQ(60, s.ReplyTimeout);
+  EXPECT_EQ("/home/u/w", s.WorkDir);
+  EXPECT_EQ("http://www.example.org/vantrel", s.PublicSiteAddress);
+  EXPECT_EQ("http://maps.google.com", s.MapServiceAddress);
+  ASSERT_EQ(1u, got->warnings.size());
+  EXPECT_EQ(path + ":11: unknown setting \"Colour\" ignored", got->warnings[0]);
+}
+
+TEST_F(SettingsFileTest, WarnsWhenOthersCanReadASecretButNeverShowsIt) {
+  const std::string text = "[Vantrel]\nFeedSitePass = hunter2\n";
+  const auto shared = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                      fs::perms::others_read;
+  auto got = ReadSettings(Write(text, shared), true, {}, "/p", "/");
+  ASSERT_TRUE(got.ok());
+  ASSERT_EQ(1u, got->warnings.size());
+  EXPECT_NE(std::string::npos, got->warnings[0].find("can be read by other users"));
+  EXPECT_EQ(std::string::npos, got->warnings[0].find("hunter2"));
+
+  got = ReadSettings(Write(text), true, {}, "/p", "/");
+  ASSERT_TRUE(got.ok());
+  EXPECT_TRUE(got->warnings.empty());
+  got = ReadSettings(Write("[Vantrel]\nFeedHost = x\n", shared), true, {}, "/p", "/");
+  ASSERT_TRUE(got.ok());
+  EXPECT_TRUE(got->warnings.empty()) << "no secret, no warning";
+}
+
+TEST_F(SettingsFileTest, RefusesWhatCannotBeUsed) {
+  struct Case {
+    const char* text;
+    Environment env;
+    const char* message_part;
+  };
+  const Case kCases[] = {
+      {"[Vantrel]\nConnectTimeout = soon\n", {}, "vantrel.ini:2: ConnectTimeout must be a whole number"},
+      {"[Vantrel]\nReplyTimeout = 0\n", {}, "ReplyTimeout must be a whole number from 1 to 3600"},
+      {"[Vantrel]\nFeedHost\n", {}, "vantrel.ini:2: expected KEY = VALUE"},
+      {"[Vantrel\n", {}, "unclosed section"},
+      {"", {{"VANTREL_PASSWORDSHIFT", "x"}}, "VANTREL_PASSWORDSHIFT: PasswordShift must be"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.text);
+    auto got = ReadSettings(Write(c.text), true, c.env, "/p", "/");
+    ASSERT_FALSE(got.ok());
+    EXPECT_NE(std::string::npos, got.status().message().find(c.message_part)) << got.status().message();
+  }
+}
+
+TEST_F(SettingsFileTest, AMissingFileIsAnErrorOnlyWhenNamed) {
+  const std::string missing = dir_ + "/none.ini";
+  auto got = ReadSettings(missing, false, {}, "/opt/vantrel", "/");
+  ASSERT_TRUE(got.ok());
+  EXPECT_FALSE(got->file_found);
+  EXPECT_EQ("/opt/vantrel", got->settings.DispatchDir);
+  EXPECT_EQ("", got->settings.FeedHost);
+  EXPECT_EQ(Z5Common32::kDefaultPasswordShift, got->settings.PasswordShift);
+
+  got = ReadSettings(missing, true, {}, "/opt/vantrel", "/");
+  ASSERT_FALSE(got.ok());
+  EXPECT_EQ("settings file not found: " + missing, got.status().message());
+}
+
+}  // namespace
+}  // namespace vantrel::app

@@ -1,0 +1,11 @@
+#include "app/site_sections.h"
+
+#include "site/handle.h"
+
+namespace vantrel::app {
+
+Status SiteSections::Handle(site::SiteHost& host, std::int32_t lSlot) {
+  return site::Handle(host, lSlot);
+}
+
+}  // namespace vantrel::app

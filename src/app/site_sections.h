@@ -1,0 +1,13 @@
+#pragma once
+// The section dispatcher of the site builders, as the update cycle calls it.
+
+#include "shell/section_handler.h"
+
+namespace vantrel::app {
+
+class SiteSections : public shell::SectionHandler {
+ public:
+  Status Handle(site::SiteHost& host, std::int32_t lSlot) override;
+};
+
+}  // namespace vantrel::app

@@ -1,0 +1,142 @@
+#include <cmath>
+
+#include "common/number_text.h"
+#include "common/z5common32.h"
+#include "shell/frm_vantrel_p.h"
+
+namespace vantrel::shell {
+namespace {
+
+// Keeps the first error of a run of lookups that each go on after a failure.
+struct FirstError {
+  std::string message;
+  std::string scratch;
+  std::string* Slot() {
+    scratch.clear();
+    return &scratch;
+  }
+  void Take() {
+    if (message.empty() && !scratch.empty()) message = scratch;
+  }
+};
+
+void BringForward(std::vector<std::int32_t>& countdown, std::size_t slot, std::int32_t ticks) {
+  if (slot < countdown.size() && countdown[slot] > ticks) countdown[slot] = ticks;
+}
+
+}  // namespace
+
+std::string frmVantrelP::sVersion(std::int16_t version_id, std::string* error) {
+  auto result = db_.Query("SELECT VersionStamp FROM Version WHERE VersionID = " + IntText(version_id));
+  if (!result.ok()) {
+    if (error) *error = result.status().message();
+    return {};
+  }
+  Snapshot& rows = **result;
+  std::string stamp;
+  if (!rows.EndOfFile()) {
+    auto text = rows.Text("VersionStamp");
+    if (text.ok()) {
+      stamp = *text;
+    } else if (error) {
+      *error = text.status().message();
+    }
+  }
+  rows.Close();
+  return stamp;
+}
+
+Status frmVantrelP::FetchWebParam() {
+  settings_read_ = ReadWebParam();
+  return settings_read_;
+}
+
+Status frmVantrelP::ReadWebParam() {
+  if (!db_.Open().ok()) return Error(ErrorCode::kNotFound, DescribeOpenFailure());
+
+  FirstError err;
+  auto text = [&](std::string_view code) {
+    std::string v = Z5Common32::GetParamText(db_, code, err.Slot());
+    err.Take();
+    return v;
+  };
+  auto number = [&](std::string_view code) {
+    std::int32_t v = Z5Common32::GetParamVal(db_, code, err.Slot());
+    err.Take();
+    return v;
+  };
+
+  std::string centre = text("CenterID");
+  if (centre.empty()) centre = text("UnitID");
+  sPrefix = centre;
+  // bWebR still holds the previous read here, so the address appears from the second read
+  // on; it is never taken away again.
+  if (bWebR) {
+    sLocalCaption = "View At: " + settings_.PublicSiteAddress + "?Vantrel=" + centre;
+    view_.SetLocalCaption(sLocalCaption);
+  }
+  sPrefix = "KX" + sPrefix;
+
+  bWebL = number("WebL") != 0;
+  bWebR = number("WebR") != 0;
+  sWebIP = text("WebIP");
+  sWebDir = text("WebDir");
+  sWebName = text("WebName");
+  sWebPass = Z5Common32::ShiftText(text("Counter2"), settings_.PasswordShift);
+  sWebNote = text("WebNote");
+
+  iTypes = 0;
+  sTypes.assign(2, "");
+  lTypeIDs.assign(2, 0);
+  if (auto types = db_.Query("SELECT * FROM IncidentType ORDER BY IncidentTypeID"); types.ok()) {
+    Snapshot& rows = **types;
+    for (; !rows.EndOfFile(); rows.MoveNext()) {
+      ++iTypes;
+      sTypes.resize(std::max<std::size_t>(sTypes.size(), iTypes + 1));
+      lTypeIDs.resize(sTypes.size());
+      auto describe = rows.Text("Describe");
+      sTypes[iTypes] = describe.ok() ? *describe : std::string();
+      auto id = rows.Value("IncidentTypeID");
+      lTypeIDs[iTypes] = id.ok() ? Z5Common32::RoundToInt32(DbValueNumber(*id)) : 0;
+    }
+    rows.Close();
+  } else if (err.message.empty()) {
+    err.message = types.status().message();
+  }
+
+  const DateTime today = clock_.Now();
+  std::int16_t month = static_cast<std::int16_t>(today.month);
+  std::int32_t year = today.year;
+  iMonth.fill(0);
+  lYear.fill(0);
+  for (int i = 1; i <= 12; ++i) {
+    iMonth[i] = month;
+    lYear[i] = year;
+    if (--month == 0) {
+      month = 12;
+      --year;
+    }
+  }
+
+  const std::string stamp2 = sVersion(2, err.Slot());
+  err.Take();
+  if (stamp2 != sStamp2) {
+    sStamp2 = stamp2;
+    BringForward(lCountdown, 7, 2);
+  }
+  const std::string stamp3 = sVersion(3, err.Slot());
+  err.Take();
+  if (stamp3 != sStamp3) {
+    sStamp3 = stamp3;
+    BringForward(lCountdown, 2, 2);
+    BringForward(lCountdown, 3, 2);
+    BringForward(lCountdown, 4, 6);
+  }
+  db_.Close();
+
+  if (!err.message.empty())
+    return Error(ErrorCode::kDatabase, "Site settings not fully read: " + err.message);
+  return Status::Ok();
+}
+
+}  // namespace vantrel::shell

@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include "shell/shell_test_support.h"
+
+namespace vantrel::shell::testing {
+namespace {
+
+using Slots = std::vector<std::int32_t>;
+
+TEST(FetchWebParam, ThePrefixComesFromCenterIdOrUnitId) {
+  struct Case {
+    const char* center;
+    const char* unit;
+    const char* prefix;
+  };
+  const Case kCases[] = {{"ABC", "U1", "KXABC"}, {"", "U1", "KXU1"}, {"", "", "KX"}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.prefix);
+    FixtureData data;
+    data.Set("CenterID", std::nullopt, c.center);
+    data.Set("UnitID", std::nullopt, c.unit);
+    Rig rig(data);
+    ASSERT_TRUE(rig.form->FetchWebParam().ok());
+    EXPECT_EQ(c.prefix, rig.form->sPrefix);
+    rig.form->bWebR = true;
+    ASSERT_TRUE(rig.form->FetchWebParam().ok());
+    EXPECT_EQ(std::string("View At: http://www.example.org/vantrel?Vantrel=") + (c.prefix + 2),
+              rig.form->sLocalCaption);
+  }
+}
+
+TEST(FetchWebParam, ReadsTheSiteSettings) {
+  FixtureData data;
+  data.Set("Counter2", std::nullopt, "abc");
+  Rig rig(data);
+  rig.settings.PasswordShift = 2;
+  ASSERT_TRUE(rig.form->FetchWebParam().ok());
+  frmVantrelP& f = *rig.form;
+  EXPECT_TRUE(f.bWebL);
+  EXPECT_TRUE(f.bWebR);
+  EXPECT_EQ("web.example", f.sWebIP);
+  EXPECT_EQ("/site", f.sWebDir);
+  EXPECT_EQ("centre", f.sWebName);
+  EXPECT_EQ("cde", f.sWebPass);
+  EXPECT_EQ("Note", f.sWebNote);
+  EXPECT_EQ(2, f.iTypes);
+  EXPECT_EQ((std::vector<std::string>{"", "Medical", "Fire"}), f.sTypes);
+  EXPECT_EQ((Slots{0, 1, 3}), f.lTypeIDs);
+  EXPECT_FALSE(rig.db->IsOpen());
+
+  FixtureData empty;
+  empty.types.clear();
+  rig.Rewrite(empty);
+  ASSERT_TRUE(f.FetchWebParam().ok());
+  EXPECT_EQ(0, f.iTypes);
+  EXPECT_EQ((std::vector<std::string>{"", ""}), f.sTypes);
+}
+
+TEST(FetchWebParam, RunsAtStartUpAndOnEverySecondTick) {
+  Rig rig;  // WebR on: each read after the first one shows the viewing address
+  rig.Load();
+  std::vector<int> shown_on;
+  for (int tick = 1; tick <= 7; ++tick) {
+    const std::size_t mark = rig.view.log.size();
+    rig.Ticks(1);
+    if (!rig.view.With("local: ", mark).empty()) shown_on.push_back(tick);
+  }
+  EXPECT_EQ((std::vector<int>{2, 4, 6}), shown_on);
+
+  // Switching WebR off later leaves the address in place.
+  FixtureData off;
+  off.Set("WebR", 0);
+  rig.Rewrite(off);
+  rig.Ticks(4);
+  EXPECT_FALSE(rig.form->bWebR);
+  EXPECT_EQ("local: View At: http://www.example.org/vantrel?Vantrel=ABC", rig.view.With("local: ").back());
+  EXPECT_EQ("View At: http://www.example.org/vantrel?Vantrel=ABC", rig.form->sLocalCaption);
+}
+
+TEST(FetchWebParam, MonthTablesRunBackAcrossTheYear) {
+  Rig rig;
+  rig.clock.Set(DateTime{2027, 1, 15, 8, 0, 0});
+  ASSERT_TRUE(rig.form->FetchWebParam().ok());
+  const auto& m = rig.form->iMonth;
+  const auto& y = rig.form->lYear;
+  EXPECT_EQ(0, m[0]);
+  EXPECT_EQ(0, y[0]);
+  EXPECT_EQ(1, m[1]);
+  EXPECT_EQ(2027, y[1]);
+  EXPECT_EQ(12, m[2]);
+  EXPECT_EQ(2026, y[2]);
+  EXPECT_EQ(2, m[12]);
+  EXPECT_EQ(2026, y[12]);
+}
+
+TEST(FetchWebParam, ChangedStampsBringSlotsForward) {
+  struct Case {
+    const char* name;
+    const char* stamp2;
+    const char* stamp3;
+    Slots before;
+    Slots after;
+  };
+  const Case kCases[] = {
+      {"nothing changed", "s2-a", "s3-a", {0, 9, 9, 9, 200, 9, 9, 9}, {0, 9, 9, 9, 200, 9, 9, 9}},
+      {"stamp 2 touches slot 7 only", "s2-b", "s3-a", {0, 9, 9, 9, 200, 9, 9, 9}, {0, 9, 9, 9, 200, 9, 9, 2}},
+      {"stamp 3 touches slots 2, 3 and 4", "s2-a", "s3-b", {0, 9, 9, 9, 200, 9, 9, 9}, {0, 9, 2, 2, 6, 9, 9, 9}},
+      {"a trigger never delays a slot", "s2-b", "s3-b", {0, 9, 1, 0, 5, 9, 9, 2}, {0, 9, 1, 0, 5, 9, 9, 2}},
+      {"a stamp that went missing counts as changed", "", "", {0, 9, 9, 9, 9, 9, 9, 9}, {0, 9, 2, 2, 6, 9, 9, 2}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Rig rig;
+    rig.Load();  // the first read stores the stamps; every countdown is 0 then
+    EXPECT_EQ("s2-a", rig.form->sStamp2);
+    EXPECT_EQ("s3-a", rig.form->sStamp3);
+    FixtureData changed;
+    changed.stamp2 = c.stamp2;
+    changed.stamp3 = c.stamp3;
+    rig.Rewrite(changed);
+    rig.form->lCountdown = c.before;
+    ASSERT_TRUE(rig.form->FetchWebParam().ok());
+    EXPECT_EQ(c.after, rig.form->lCountdown);
+    EXPECT_EQ(c.stamp3, rig.form->sStamp3);
+  }
+}
+
+TEST(FetchWebParam, AnUnreadableDatabaseLeavesTheSettingsAlone) {
+  Rig rig;
+  ASSERT_TRUE(rig.form->FetchWebParam().ok());
+  std::filesystem::remove(rig.dir + "/Korvex.mdb");
+  Status read = rig.form->FetchWebParam();
+  EXPECT_EQ("Dispatch database not found: " + rig.dir + "/Korvex.mdb", read.message());
+  EXPECT_EQ("KXABC", rig.form->sPrefix);
+  EXPECT_TRUE(rig.form->bWebR);
+  EXPECT_EQ(2, rig.form->iTypes);
+}
+
+}  // namespace
+}  // namespace vantrel::shell::testing

@@ -1,0 +1,42 @@
+#include <filesystem>
+
+#include "shell/frm_vantrel_p.h"
+
+namespace vantrel::shell {
+
+Status frmVantrelP::Form_Load() {
+  view_.ShowWindow();
+  TrayData.Fill(TrayIconKind::kIdle, "Vantrel Is Running");
+
+  lSlots = 7;
+  lCountdown.assign(lSlots + 1, 0);
+  lReload = {0, 2400, 60, 52, 200, 208, 216, 32};
+  backoff_.assign(lSlots + 1, 0);
+
+  Result<std::string> work_dir = workstation_.GetWorkDir();
+  if (!work_dir.ok()) return work_dir.status();
+  std::error_code ec;
+  const auto work_path = std::filesystem::u8path(*work_dir);
+  if (!std::filesystem::is_directory(work_path, ec)) {
+    std::filesystem::create_directories(work_path, ec);
+    if (ec) return Error(ErrorCode::kIo, "cannot create the working folder " + *work_dir + ": " + ec.message());
+  }
+  sWorkDir = *work_dir + "/";
+
+  if (Status read = FetchWebParam(); !read.ok()) ShowLab(read.message());
+
+  view_.SetCaption("Vantrel " + VersionText());
+  bExit = false;
+  bNetLinkDone = false;
+
+  view_.SetIcon(TrayData.icon);
+  view_.SetTrayTip(TrayData.Tip());
+  view_.AddTrayIcon();
+  view_.HideWindow();
+
+  view_.SetTimerInterval(kFirstInterval);
+  view_.SetTimerEnabled(true);
+  return Status::Ok();
+}
+
+}  // namespace vantrel::shell

@@ -1,0 +1,35 @@
+#pragma once
+// The map documents as the update cycle sees them.
+
+#include <cstdint>
+#include <string>
+
+#include "common/status.h"
+
+namespace vantrel::shell {
+
+class MapWriters {
+ public:
+  virtual ~MapWriters() = default;
+  // The network-link file in the program folder; the cycle calls it once per run.
+  virtual Status WriteNetworkLink() = 0;
+  // The local map document with resources, and the incident map document (mode 2 in the
+  // update cycle).
+  virtual Status BuildEarthLocal(std::int16_t mode) = 0;
+  virtual Status BuildEarthFile(std::int16_t mode) = 0;
+  // File name (in the program folder) of the incident map document that BuildEarthFile left;
+  // empty when there is none to upload.
+  virtual std::string MapFileName() const = 0;
+};
+
+// Until the map writers are part of the program: writes nothing, leaves MapFileName empty,
+// so the cycle skips the map upload.
+class NoMapWriters : public MapWriters {
+ public:
+  Status WriteNetworkLink() override { return Status::Ok(); }
+  Status BuildEarthLocal(std::int16_t) override { return Status::Ok(); }
+  Status BuildEarthFile(std::int16_t) override { return Status::Ok(); }
+  std::string MapFileName() const override { return {}; }
+};
+
+}  // namespace vantrel::shell

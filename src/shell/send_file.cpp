@@ -1,0 +1,41 @@
+#include <filesystem>
+
+#include "shell/frm_vantrel_p.h"
+
+namespace vantrel::shell {
+namespace {
+
+bool IsBack(const std::string& sType) {
+  if (sType.size() != 4) return false;
+  static constexpr char kBack[] = "BACK";
+  for (int i = 0; i < 4; ++i) {
+    char c = sType[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != kBack[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// An upload is skipped when its session did not come up in this cycle (the connect failure
+// is already noted for the cycle); a failed upload is returned after both servers had their
+// turn, so one server down does not keep the page from the other.
+Status frmVantrelP::SendFile(const std::string& sType) {
+  const std::string name = sPrefix + sType + (IsBack(sType) ? ".gif" : ".htm");
+  const auto local_path = std::filesystem::u8path(sWorkDir + name);
+  Status first_failure;
+  if (bWebL && local_ready_ && FTPlocal) {
+    Status sent = FTPlocal->Upload(local_path, name);
+    if (!sent.ok()) first_failure = sent;
+  }
+  pump_.DoEvents();
+  if (bWebR && remote_site_ready_ && FTPremote) {
+    Status sent = FTPremote->Upload(local_path, name);
+    if (!sent.ok() && first_failure.ok()) first_failure = sent;
+  }
+  if (bExit) return ExitOut();
+  return first_failure;
+}
+
+}  // namespace vantrel::shell

@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include "shell/shell_test_support.h"
+
+namespace vantrel::shell::testing {
+namespace {
+
+std::vector<std::string> Uploads(const RecordingFtp& ftp) { return ftp.With("upload"); }
+
+TEST(SendFile, NamesThePictureGifAndEveryPageHtm) {
+  Rig rig;
+  rig.Load();
+  rig.sections.action = [](site::SiteHost& host, std::int32_t slot) -> Status {
+    if (slot != 1) return Status::Ok();
+    for (const char* name : {"back", "BaCk", "BACK", "recent", "background", "bac"})
+      VANTREL_RETURN_IF_ERROR(host.SendFile(name));
+    return Status::Ok();
+  };
+  rig.Ticks(1);
+  EXPECT_EQ((std::vector<std::string>{
+                "upload web.example KXABCback.gif", "upload feed.example KXABCback.gif",
+                "upload web.example KXABCBaCk.gif", "upload feed.example KXABCBaCk.gif",
+                "upload web.example KXABCBACK.gif", "upload feed.example KXABCBACK.gif",
+                "upload web.example KXABCrecent.htm", "upload feed.example KXABCrecent.htm",
+                "upload web.example KXABCbackground.htm", "upload feed.example KXABCbackground.htm",
+                "upload web.example KXABCbac.htm", "upload feed.example KXABCbac.htm"}),
+            Uploads(rig.ftp));
+}
+
+TEST(SendFile, UploadsToEachEnabledSiteWhoseConnectWorked) {
+  struct Case {
+    const char* name;
+    int web_l;
+    int web_r;
+    std::set<std::string> refuse;
+    std::vector<std::string> uploads;
+  };
+  const Case kCases[] = {
+      {"both", 1, 1, {}, {"upload web.example KXABCrecent.htm", "upload feed.example KXABCrecent.htm"}},
+      {"centre's server only", 1, 0, {}, {"upload web.example KXABCrecent.htm"}},
+      {"feed server only", 0, 1, {}, {"upload feed.example KXABCrecent.htm"}},
+      {"centre's server down", 1, 1, {"web.example"}, {"upload feed.example KXABCrecent.htm"}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    FixtureData data;
+    data.Set("WebL", c.web_l);
+    data.Set("WebR", c.web_r);
+    Rig rig(data);
+    rig.ftp.refuse = c.refuse;
+    rig.Load();
+    rig.sections.action = [](site::SiteHost& host, std::int32_t slot) {
+      return slot == 2 ? host.SendFile("recent") : Status::Ok();
+    };
+    rig.Ticks(1);
+    EXPECT_EQ(c.uploads, Uploads(rig.ftp));
+    EXPECT_EQ(rig.form->lReload[2], rig.form->lCountdown[2]);
+  }
+}
+
+TEST(SendFile, AFailedUploadFailsTheSlotAfterBothServersHadTheirTurn) {
+  Rig rig;
+  rig.ftp.fail_upload = {"KXABCrecent.htm"};
+  rig.Load();
+  rig.sections.action = [](site::SiteHost& host, std::int32_t slot) {
+    return slot == 2 ? host.SendFile("recent") : Status::Ok();
+  };
+  rig.Ticks(1);
+  EXPECT_EQ(2u, Uploads(rig.ftp).size());
+  EXPECT_EQ(frmVantrelP::kFirstBackoffTicks, rig.form->lCountdown[2]);
+  EXPECT_FALSE(rig.view.With("status: Slot 2 failed: upload of KXABCrecent.htm failed").empty());
+}
+
+TEST(SendFile, WithBothFlagsClearAStopStillEndsTheProgram) {
+  FixtureData data;
+  data.Set("WebL", 0);
+  data.Set("WebR", 0);
+  Rig rig(data);
+  rig.Load();
+  Status sent;
+  rig.sections.action = [&](site::SiteHost& host, std::int32_t slot) {
+    if (slot != 2) return Status::Ok();
+    rig.form->RequestStop();
+    sent = host.SendFile("recent");
+    return sent;
+  };
+  rig.Ticks(1);
+  EXPECT_EQ(ErrorCode::kStopped, sent.code());
+  EXPECT_TRUE(Uploads(rig.ftp).empty());
+  EXPECT_EQ((std::vector<std::int32_t>{1, 2}), rig.sections.slots);
+  EXPECT_TRUE(rig.form->Exited());
+  EXPECT_EQ(1u, rig.view.With("quit 0").size());
+  EXPECT_TRUE(rig.view.With("status: Ready...").empty());
+}
+
+}  // namespace
+}  // namespace vantrel::shell::testing

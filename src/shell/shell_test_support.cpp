@@ -1,0 +1,141 @@
+#include "shell/shell_test_support.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "platform/jet/jet_dispatch_db.h"
+
+namespace vantrel::shell::testing {
+namespace fs = std::filesystem;
+
+void FixtureData::Set(const std::string& code, std::optional<double> val, const std::string& text) {
+  for (Param& p : params)
+    if (p.code == code) {
+      p.val = val;
+      p.text = text;
+      return;
+    }
+  params.push_back({code, val, text});
+}
+
+Status WriteFixture(const FixtureData& data, const std::string& path) {
+  using jet4::ColumnType;
+  jet4::Database db;
+  jet4::Table param{"Param",
+                    {{"ParamCode", ColumnType::kText, 50},
+                     {"ParamVal", ColumnType::kDouble},
+                     {"ParamText", ColumnType::kText, 255}},
+                    {}};
+  for (const auto& p : data.params)
+    param.rows.push_back({p.code, p.val ? jet4::Value(*p.val) : jet4::Value(jet4::Null{}),
+                          p.text.empty() ? jet4::Value(jet4::Null{}) : jet4::Value(p.text)});
+  jet4::Table types{"IncidentType", {{"IncidentTypeID", ColumnType::kLong}, {"Describe", ColumnType::kText, 50}}, {}};
+  for (const auto& [id, text] : data.types) types.rows.push_back({std::int64_t{id}, text});
+  jet4::Table version{"Version", {{"VersionID", ColumnType::kLong}, {"VersionStamp", ColumnType::kText, 50}}, {}};
+  if (!data.stamp2.empty()) version.rows.push_back({std::int64_t{2}, data.stamp2});
+  if (!data.stamp3.empty()) version.rows.push_back({std::int64_t{3}, data.stamp3});
+  jet4::Table fields{"VTFields", {{"Describe", ColumnType::kText, 50}, {"Sequence", ColumnType::kLong}}, {}};
+  for (const auto& [text, seq] : data.fields) fields.rows.push_back({text, std::int64_t{seq}});
+  db.tables = {param, types, version, fields};
+  return jet4::WriteDatabase(db, fs::u8path(path));
+}
+
+std::vector<std::string> RecordingView::With(const std::string& prefix, std::size_t from) const {
+  std::vector<std::string> out;
+  for (std::size_t i = from; i < log.size(); ++i)
+    if (log[i].rfind(prefix, 0) == 0) out.push_back(log[i]);
+  return out;
+}
+
+namespace {
+
+class RecordingConnection : public FtpConnection {
+ public:
+  explicit RecordingConnection(RecordingFtp& owner) : owner_(owner) {}
+  Status Connect(const FtpTarget& target) override {
+    host_ = target.host;
+    owner_.log.push_back("connect " + target.host + " " + target.user +
+                         (target.remote_dir.empty() ? "" : " " + target.remote_dir));
+    if (owner_.refuse.count(target.host)) return Error(ErrorCode::kNetwork, "login refused by " + target.host);
+    connected_ = true;
+    return Status::Ok();
+  }
+  bool IsConnected() const override { return connected_; }
+  Status Upload(const std::filesystem::path&, std::string_view remote_name) override {
+    owner_.log.push_back("upload " + host_ + " " + std::string(remote_name));
+    if (!connected_) return Error(ErrorCode::kNetwork, "not connected");
+    if (owner_.fail_upload.count(std::string(remote_name)))
+      return Error(ErrorCode::kNetwork, "upload of " + std::string(remote_name) + " failed");
+    return Status::Ok();
+  }
+  void Disconnect() override {
+    if (connected_) owner_.log.push_back("disconnect " + host_);
+    connected_ = false;
+  }
+
+ private:
+  RecordingFtp& owner_;
+  std::string host_;
+  bool connected_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<FtpConnection> RecordingFtp::Create() { return std::make_unique<RecordingConnection>(*this); }
+
+std::vector<std::string> RecordingFtp::With(const std::string& prefix) const {
+  std::vector<std::string> out;
+  for (const auto& e : log)
+    if (e.rfind(prefix, 0) == 0) out.push_back(e);
+  return out;
+}
+
+Rig::Rig(const FixtureData& data, bool write_database) {
+  std::string tmpl = (fs::temp_directory_path() / "vantrel-shell-XXXXXX").string();
+  dir = ::mkdtemp(tmpl.data());
+  if (write_database) Rewrite(data);
+  settings.DispatchDir = dir;
+  settings.FeedHost = "feed.example";
+  settings.FeedMapUser = "mapuser";
+  settings.FeedMapPass = "mappass";
+  settings.FeedSiteUser = "siteuser";
+  settings.FeedSitePass = "sitepass";
+  settings.PasswordShift = 1;
+  DispatchDbOptions options;
+  options.path = dir + "/Korvex.mdb";
+  db = MakeJetDispatchDb(options);
+  workstation::WorkDirEnv env;
+  env.work_dir_setting = dir + "/work";
+  env.uid = workstation::CurrentUid();
+  machine = std::make_unique<workstation::PosixWorkstation>(env);
+  form = std::make_unique<frmVantrelP>(
+      FormParts{clock, pump, view, *db, ftp, sections, maps, *machine, settings});
+}
+
+Rig::~Rig() {
+  form.reset();
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+}
+
+void Rig::Rewrite(const FixtureData& data) {
+  Status written = WriteFixture(data, dir + "/Korvex.mdb");
+  ASSERT_TRUE(written.ok()) << written.message();
+}
+
+void Rig::Load() {
+  Status loaded = form->Form_Load();
+  ASSERT_TRUE(loaded.ok()) << loaded.message();
+}
+
+void Rig::Ticks(int n) {
+  for (int i = 0; i < n; ++i) {
+    ++ticks;
+    form->Timer1_Timer();
+  }
+}
+
+}  // namespace vantrel::shell::testing

@@ -1,0 +1,271 @@
+#include <stdexcept>
+
+#include <gtest/gtest.h>
+
+#include "shell/shell_test_support.h"
+
+namespace vantrel::shell::testing {
+namespace {
+
+using Slots = std::vector<std::int32_t>;
+
+TEST(Form_Load, PreparesTheFormAndGoesToTheTray) {
+  Rig rig;
+  rig.Load();
+  frmVantrelP& f = *rig.form;
+  EXPECT_EQ(7, f.lSlots);
+  EXPECT_EQ((Slots{0, 2400, 60, 52, 200, 208, 216, 32}), f.lReload);
+  EXPECT_EQ((Slots(8, 0)), f.lCountdown);
+  EXPECT_EQ(rig.dir + "/work/", f.sWorkDir);
+  EXPECT_EQ("KXABC", f.sPrefix);
+  EXPECT_EQ("Vantrel Is Running" + std::string(46, ' '), f.TrayData.szTip);
+  EXPECT_EQ((std::vector<std::string>{"show", "caption: Vantrel 1.0.0", "icon: idle",
+                                      "tip: Vantrel Is Running", "tray added", "hide"}),
+            rig.view.log);
+  EXPECT_EQ(2000, rig.view.interval);
+  EXPECT_TRUE(rig.view.timer_enabled);
+}
+
+TEST(Timer1, FirstTickBuildsEverySlotInOrder) {
+  Rig rig;
+  rig.Load();
+  const std::size_t mark = rig.view.log.size();
+  rig.Ticks(1);
+  frmVantrelP& f = *rig.form;
+  EXPECT_EQ((Slots{1, 2, 3, 4, 5, 6, 7}), rig.sections.slots);
+  EXPECT_EQ(f.lReload, f.lCountdown);
+  EXPECT_EQ(15000, rig.view.interval);
+  EXPECT_TRUE(rig.view.timer_enabled);
+  EXPECT_FALSE(f.bBusy);
+  EXPECT_TRUE(f.LastCycle().problems.empty()) << f.LastCycle().problems.front();
+  EXPECT_EQ((std::vector<std::string>{"network link", "local 2", "file 2"}), rig.maps.log);
+  // The map feed, then the site on the feed server, then the centre's own server.
+  EXPECT_EQ((std::vector<std::string>{"connect feed.example mapuser", "disconnect feed.example",
+                                      "connect feed.example siteuser", "connect web.example centre /site",
+                                      "disconnect feed.example", "disconnect web.example"}),
+            rig.ftp.log);
+  EXPECT_EQ((std::vector<std::string>{"status: Connecting...", "status: Ready..."}),
+            rig.view.With("status", mark));
+  EXPECT_EQ((std::vector<std::string>{"tip: Vantrel Is Updating #1", "tip: Vantrel Is Updating #2",
+                                      "tip: Vantrel Is Updating #3", "tip: Vantrel Is Updating #4",
+                                      "tip: Vantrel Is Updating #5", "tip: Vantrel Is Updating #6",
+                                      "tip: Vantrel Is Updating #7", "tip: Vantrel Is Idle"}),
+            rig.view.With("tip", mark));
+  // The display settings of the cycle.
+  EXPECT_EQ(2, f.iSort);  // 2.5, halves to even
+  EXPECT_TRUE(f.bBold);
+  EXPECT_FALSE(f.bShowLE);
+  EXPECT_EQ((std::vector<std::string>{"", "Date/Time", "Name", "Type"}), f.sFields);
+}
+
+TEST(Timer1, TheTrayTipFollowsTheCycleWhateverTheWindowState) {
+  Rig rig;
+  rig.view.minimized = false;
+  rig.Load();
+  const std::size_t mark = rig.view.log.size();
+  rig.Ticks(1);
+  EXPECT_EQ(8u, rig.view.With("tip", mark).size());
+  EXPECT_EQ(8u, rig.view.With("icon", mark).size());
+  EXPECT_EQ("Vantrel Is Idle", rig.form->TrayData.Tip());
+}
+
+TEST(Timer1, SlotsComeDueAfterTheirReloadPlusOneTick) {
+  Rig rig;
+  rig.Load();
+  std::map<std::int32_t, Slots> handled_on;  // slot -> ticks
+  rig.sections.action = [&](site::SiteHost&, std::int32_t slot) {
+    handled_on[slot].push_back(rig.ticks);
+    return Status::Ok();
+  };
+  rig.Ticks(130);
+  EXPECT_EQ((Slots{1, 62, 123}), handled_on[2]);
+  EXPECT_EQ((Slots{1, 34, 67, 100}), handled_on[7]);
+  EXPECT_EQ((Slots{1, 54, 107}), handled_on[3]);
+  EXPECT_EQ((Slots{1}), handled_on[1]);
+}
+
+TEST(Timer1, ASlotReachingZeroBesideADueSlotIsHandledInTheSameCycle) {
+  Rig rig;
+  rig.Load();
+  rig.Ticks(2);
+  frmVantrelP& f = *rig.form;
+  f.lCountdown[3] = 1;
+  f.lCountdown[7] = 0;
+  f.lCountdown[2] = 2;
+  rig.sections.slots.clear();
+  rig.Ticks(1);
+  EXPECT_EQ((Slots{3, 7}), rig.sections.slots);
+  EXPECT_EQ(1, f.lCountdown[2]);
+  EXPECT_EQ(52, f.lCountdown[3]);
+}
+
+TEST(Timer1, ATickWithNothingDueTouchesNothing) {
+  Rig rig;
+  rig.Load();
+  rig.Ticks(1);
+  const std::size_t mark = rig.view.log.size();
+  const auto ftp_before = rig.ftp.log;
+  const auto countdown = rig.form->lCountdown;
+  rig.Ticks(2);  // the second of these refreshes the site settings
+  for (const char* kind : {"status", "icon", "tip", "tray"}) EXPECT_TRUE(rig.view.With(kind, mark).empty()) << kind;
+  EXPECT_EQ(ftp_before, rig.ftp.log);
+  EXPECT_EQ((Slots{1, 2, 3, 4, 5, 6, 7}), rig.sections.slots);
+  for (int slot = 1; slot <= 7; ++slot) EXPECT_EQ(countdown[slot] - 2, rig.form->lCountdown[slot]);
+}
+
+TEST(Timer1, WithoutWebFlagsTheCycleBuildsWithoutUploading) {
+  FixtureData data;
+  data.Set("WebL", 0);
+  data.Set("WebR", 0);
+  Rig rig(data);
+  rig.Load();
+  rig.sections.action = [](site::SiteHost& host, std::int32_t) { return host.SendFile("recent"); };
+  rig.Ticks(1);
+  EXPECT_EQ((Slots{1, 2, 3, 4, 5, 6, 7}), rig.sections.slots);
+  EXPECT_EQ((std::vector<std::string>{"connect feed.example mapuser", "disconnect feed.example"}), rig.ftp.log);
+  EXPECT_EQ(rig.form->lReload, rig.form->lCountdown);
+}
+
+TEST(Timer1, NoConnectionLeavesTheSlotsDueForTheNextTick) {
+  FixtureData data;
+  data.Set("WebL", 0);
+  data.Set("WebR", 0);
+  Rig rig(data);
+  rig.ftp.refuse = {"feed.example"};
+  rig.Load();
+  rig.Ticks(1);
+  EXPECT_TRUE(rig.sections.slots.empty());
+  EXPECT_EQ((Slots(8, 0)), rig.form->lCountdown);
+  EXPECT_EQ((std::vector<std::string>{"local 2", "file 2"}),
+            std::vector<std::string>(rig.maps.log.begin() + 1, rig.maps.log.end()));
+  ASSERT_FALSE(rig.form->LastCycle().problems.empty());
+  EXPECT_EQ("Connect to the map feed failed: login refused by feed.example", rig.form->LastCycle().problems[0]);
+  EXPECT_FALSE(rig.form->bBusy);
+  EXPECT_TRUE(rig.view.timer_enabled);
+
+  rig.ftp.refuse.clear();
+  rig.Ticks(1);
+  EXPECT_EQ((Slots{1, 2, 3, 4, 5, 6, 7}), rig.sections.slots);
+}
+
+TEST(Timer1, AMapDocumentIsUploadedFromTheProgramFolder) {
+  Rig rig;
+  rig.maps.map_file = "KXABC.kml";
+  rig.Load();
+  rig.Ticks(1);
+  EXPECT_EQ((std::vector<std::string>{"connect feed.example mapuser", "upload feed.example KXABC.kml",
+                                      "disconnect feed.example"}),
+            std::vector<std::string>(rig.ftp.log.begin(), rig.ftp.log.begin() + 3));
+}
+
+TEST(Timer1, AStopWhileIdleEndsAtTheNextTickBeforeAnyWork) {
+  Rig rig;
+  rig.Load();
+  rig.Ticks(1);
+  rig.form->lCountdown[2] = 0;
+  const std::size_t mark = rig.view.log.size();
+  rig.form->RequestStop();
+  EXPECT_TRUE(rig.form->bExit);
+  EXPECT_EQ((std::vector<std::string>{"stop pending", "status: Finishing..."}),
+            std::vector<std::string>(rig.view.log.begin() + mark, rig.view.log.end()));
+  rig.form->RequestStop();  // a second request changes nothing
+  EXPECT_EQ(mark + 2, rig.view.log.size());
+
+  const auto ftp_before = rig.ftp.log;
+  rig.Ticks(1);
+  EXPECT_TRUE(rig.form->Exited());
+  EXPECT_EQ((std::vector<std::string>{"stop pending", "status: Finishing...", "tray removed", "quit 0"}),
+            std::vector<std::string>(rig.view.log.begin() + mark, rig.view.log.end()));
+  EXPECT_EQ(ftp_before, rig.ftp.log);
+  EXPECT_EQ((Slots{1, 2, 3, 4, 5, 6, 7}), rig.sections.slots);
+  EXPECT_FALSE(rig.db->IsOpen());
+  rig.Ticks(1);
+  EXPECT_EQ(1u, rig.view.With("quit").size());
+}
+
+TEST(Timer1, AStopDuringACycleEndsItBeforeTheNextSlot) {
+  // First learn at which pump the third slot's builder starts, then stop the program there.
+  int pump_at_slot3 = 0;
+  {
+    Rig rig;
+    rig.Load();
+    rig.sections.action = [&](site::SiteHost& host, std::int32_t slot) {
+      host.DoEvents();
+      if (slot == 3) pump_at_slot3 = rig.pump.count;
+      return Status::Ok();
+    };
+    rig.Ticks(1);
+  }
+  ASSERT_GT(pump_at_slot3, 0);
+  Rig rig;
+  rig.Load();
+  rig.sections.action = [&](site::SiteHost& host, std::int32_t) {
+    host.DoEvents();
+    return Status::Ok();
+  };
+  rig.pump.fire_at = pump_at_slot3;
+  rig.pump.action = [&] { rig.form->RequestStop(); };
+  rig.Ticks(1);
+  EXPECT_EQ((Slots{1, 2, 3}), rig.sections.slots);
+  EXPECT_TRUE(rig.form->Exited());
+  EXPECT_EQ(0, rig.form->lCountdown[4]);
+  EXPECT_EQ(52, rig.form->lCountdown[3]);
+  EXPECT_TRUE(rig.view.With("status: Ready...").empty());
+  EXPECT_EQ(1u, rig.view.With("quit 0").size());
+  EXPECT_FALSE(rig.db->IsOpen());
+  // Every session that was open is closed.
+  EXPECT_EQ(3u, rig.ftp.With("disconnect").size());
+}
+
+TEST(Timer1, AFailedSlotBacksOffAndTheCycleGoesOn) {
+  Rig rig;
+  rig.Load();
+  int failures_left = 3;
+  rig.sections.action = [&](site::SiteHost&, std::int32_t slot) -> Status {
+    if (slot == 2 && failures_left-- > 0) return Error(ErrorCode::kIo, "cannot write KXABCrecent.htm");
+    if (slot == 6) throw std::runtime_error("boom");
+    return Status::Ok();
+  };
+  rig.Ticks(1);
+  frmVantrelP& f = *rig.form;
+  EXPECT_EQ((Slots{1, 2, 3, 4, 5, 6}), rig.sections.slots);
+  EXPECT_EQ(4, f.lCountdown[2]);
+  EXPECT_EQ(52, f.lCountdown[3]);
+  EXPECT_FALSE(f.bBusy);
+  EXPECT_TRUE(rig.view.timer_enabled);
+  EXPECT_FALSE(rig.db->IsOpen());
+  EXPECT_FALSE(rig.view.With("status: Slot 2 failed: cannot write KXABCrecent.htm").empty());
+  EXPECT_FALSE(rig.view.With("status: Slot 6 failed: Unexpected error: boom").empty());
+  EXPECT_EQ("Vantrel Is Idle, Last Update Failed", f.TrayData.Tip());
+  // The thrown slot abandoned the cycle: slot 7 waits for a later tick.
+  EXPECT_EQ(4, f.lCountdown[6]);
+  EXPECT_EQ(0, f.lCountdown[7]);
+
+  // Back-off doubles on each failure in a row and ends with a success.
+  std::vector<std::int32_t> after_slot2 = {f.lCountdown[2]};
+  for (int i = 0; i < 40 && after_slot2.back() != 60; ++i) {
+    const std::size_t before = rig.sections.slots.size();
+    rig.Ticks(1);
+    for (std::size_t k = before; k < rig.sections.slots.size(); ++k)
+      if (rig.sections.slots[k] == 2) after_slot2.push_back(f.lCountdown[2]);
+  }
+  EXPECT_EQ((Slots{4, 8, 16, 60}), after_slot2);
+}
+
+TEST(Timer1, AMissingDatabaseIsReportedAsSuch) {
+  Rig rig(FixtureData(), false);
+  rig.Load();
+  const std::string expected = "Dispatch database not found: " + rig.dir + "/Korvex.mdb";
+  EXPECT_EQ(1u, rig.view.With("status: " + expected).size());
+  EXPECT_FALSE(rig.form->LastSettingsRead().ok());
+  rig.Ticks(1);
+  EXPECT_TRUE(rig.sections.slots.empty());
+  ASSERT_EQ(1u, rig.form->LastCycle().problems.size());
+  EXPECT_EQ(expected, rig.form->LastCycle().problems[0]);
+  EXPECT_EQ("status: " + expected, rig.view.With("status").back());
+  EXPECT_FALSE(rig.form->bBusy);
+  EXPECT_EQ(rig.form->kFirstBackoffTicks, rig.form->lCountdown[1]);
+}
+
+}  // namespace
+}  // namespace vantrel::shell::testing

@@ -1,0 +1,19 @@
+#pragma once
+// What the form needs to know about the machine it runs on.
+
+#include <string>
+
+#include "common/status.h"
+
+namespace vantrel::shell {
+
+class Workstation {
+ public:
+  virtual ~Workstation() = default;
+  // The working folder for the site files, created when missing, without a trailing
+  // separator. Fails when no candidate folder can be used; the message lists what was tried.
+  virtual Result<std::string> GetWorkDir() = 0;
+  virtual std::string NetComputerName() const = 0;
+};
+
+}  // namespace vantrel::shell
