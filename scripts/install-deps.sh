@@ -19,6 +19,8 @@ packages=(
   nodejs npm
   python3 python3-pyftpdlib python3-openssl vsftpd openssl
   xvfb xauth trayer xdotool x11-utils imagemagick
+  # tests: the site in a real browser, HTML 4.01 validity
+  chromium opensp w3c-sgml-lib
 )
 
 export DEBIAN_FRONTEND=noninteractive

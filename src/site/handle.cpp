@@ -4,9 +4,14 @@
 #include <system_error>
 
 #include "common/number_text.h"
+#include "site/frame_pages.h"
 #include "site/recent_open.h"
+#include "site/resource_page.h"
 #include "site/save_array.h"
 #include "site/site_file_name.h"
+#include "site/stats_page.h"
+#include "site/summary_pages.h"
+#include "site/type_pages.h"
 
 namespace vantrel::site {
 namespace {
@@ -34,34 +39,55 @@ Status BackgroundPicture(SiteHost& host) {
   return Status::Ok();
 }
 
+// A page that its builder writes itself, then its upload.
+Status BuiltPage(SiteHost& host, Status (*build)(SiteHost&), const std::string& name) {
+  VANTREL_RETURN_IF_ERROR(build(host));
+  return host.SendFile(name);
+}
+
+// A table page: the builder fills the grid, SaveArray writes it, then its upload.
+Status GridPage(SiteHost& host, Status built, const std::string& name, const std::string& title) {
+  VANTREL_RETURN_IF_ERROR(built);
+  VANTREL_RETURN_IF_ERROR(SaveArray(host, name, title));
+  return host.SendFile(name);
+}
+
+Status FramePages(SiteHost& host) {
+  struct Page {
+    Status (*build)(SiteHost&);
+    const char* name;
+  };
+  constexpr Page kPages[] = {{BuildFrame, ""},    {BuildTop, "top"},         {BuildLeft, "left"},
+                             {BuildRight, "right"}, {BuildMap, "map"},       {BuildHistory, "history"},
+                             {BuildTypes, "types"}};
+  for (const Page& page : kPages) VANTREL_RETURN_IF_ERROR(BuiltPage(host, page.build, page.name));
+  return Status::Ok();
+}
+
 Status SlotWork(SiteHost& host, std::int32_t lSlot) {
   switch (lSlot) {
     case 1:
-      // The frame set and navigation pages (frame set, top, left, right, map, history,
-      // types) are not built yet; each will be written and sent here, in that order,
-      // before the background picture.
+      VANTREL_RETURN_IF_ERROR(FramePages(host));
       return BackgroundPicture(host);
     case 2:
       return TablePage(host, 1, "recent", "Recent Incidents");
     case 3:
       return TablePage(host, 2, "open", "Open Incidents");
     case 4:
-      // The incident-type pages and the statistics page are not built yet.
-      return Status::Ok();
+      VANTREL_RETURN_IF_ERROR(BuildHandleSendTypes(host));
+      return BuiltPage(host, BuildStats, "stats");
     case 5:
       for (int i = 1; i <= 12; ++i) {
         host.ShowLab("Handling " + IntText(lSlot) + " Month " + IntText(i));
-        // The month builder is not written yet: once it is, it fills the grid here and the
-        // page MonthPageOf(i) is saved and sent. Until then no month page is touched, so
-        // the pages already published stay as they are.
+        const MonthPage page = MonthPageOf(host.State(), i);
+        VANTREL_RETURN_IF_ERROR(
+            GridPage(host, BuildMonth(host, static_cast<std::int16_t>(i)), page.name, page.title));
       }
       return Status::Ok();
     case 6:
-      // The calendar-year page ("ytd", titled "Calendar " + year) is not built yet.
-      return Status::Ok();
+      return GridPage(host, BuildYTD(host), "ytd", "Calendar " + IntText(host.State().lYear[1]));
     case 7:
-      // The resource status page ("resources") is not built yet.
-      return Status::Ok();
+      return GridPage(host, BuildResources(host), "resources", "Resource Status");
     default:
       return Status::Ok();
   }

@@ -116,41 +116,60 @@ TEST_F(HandleTest, SlotOneReplacesTheBackgroundPictureAndIgnoresItsFailures) {
   const Case kCases[] = {{true, Status::Ok()},
                          {false, Status::Ok()},
                          {true, Error(ErrorCode::kNetwork, "upload failed")}};
+  OpenDb();
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.source_present);
     host_.log.clear();
     host_.sent_contents.clear();
-    host_.send_results = {c.send_result};
+    // The seven frame and navigation pages go first; the picture is the eighth upload.
+    host_.send_results = std::vector<Status>(7);
+    host_.send_results.push_back(c.send_result);
     std::filesystem::remove(dir_.path() / "app" / "KXback.gif");
     if (c.source_present) WriteFile(dir_.path() / "app" / "KXback.gif", "GIF89a new");
     WriteFile(WorkFile("KXTSTback.gif"), "GIF89a old");
 
     EXPECT_TRUE(Handle(host_, 1).ok());
-    EXPECT_EQ((Log{"show Handling 1", "send back", "show Ready"}), host_.log);
-    EXPECT_EQ((Log{c.source_present ? "GIF89a new" : "(missing)"}), host_.sent_contents);
+    EXPECT_EQ((Log{"show Handling 1", "send ", "send top", "send left", "send right", "send map",
+                   "send history", "send types", "send back", "show Ready"}),
+              host_.log);
+    ASSERT_EQ(8u, host_.sent_contents.size());
+    EXPECT_EQ(c.source_present ? "GIF89a new" : "(missing)", host_.sent_contents.back());
   }
 }
 
 TEST_F(HandleTest, AStopDuringThePictureUploadIsNotIgnored) {
+  OpenDb();
   WriteFile(dir_.path() / "app" / "KXback.gif", "GIF89a");
-  host_.send_results = {Error(ErrorCode::kStopped, "stop requested")};
+  host_.send_results = std::vector<Status>(7);
+  host_.send_results.push_back(Error(ErrorCode::kStopped, "stop requested"));
   EXPECT_EQ(ErrorCode::kStopped, Handle(host_, 1).code());
-  EXPECT_EQ((Log{"show Handling 1", "send back"}), host_.log);
+  EXPECT_EQ((Log{"show Handling 1", "send ", "send top", "send left", "send right", "send map",
+                 "send history", "send types", "send back"}),
+            host_.log);
 }
 
 TEST_F(HandleTest, AnUnsafePrefixTouchesNoPictureOutsideTheWorkingFolder) {
   WriteFile(dir_.path() / "app" / "KXback.gif", "GIF89a new");
   WriteFile(dir_.path() / "KXback.gif", "not ours");
   host_.State().sPrefix = "../KX";
-  EXPECT_TRUE(Handle(host_, 1).ok());
+  // The frame set refuses the prefix before the picture step is reached.
+  EXPECT_EQ(ErrorCode::kInvalidInput, Handle(host_, 1).code());
   EXPECT_EQ("not ours", ReadFile(dir_.path() / "KXback.gif"));
-  EXPECT_EQ((Log{"show Handling 1", "show Ready"}), host_.log);
+  EXPECT_EQ((Log{"show Handling 1"}), host_.log);
 }
 
 TEST_F(HandleTest, SlotFiveShowsEveryMonthInTurn) {
+  OpenDb();
+  for (int i = 1; i <= 12; ++i) {  // March 2026 back to April 2025
+    host_.State().iMonth[i] = static_cast<std::int16_t>((14 - i) % 12 + 1);
+    host_.State().lYear[i] = i <= 3 ? 2026 : 2025;
+  }
   ASSERT_TRUE(Handle(host_, 5).ok());
   Log want{"show Handling 5"};
-  for (int i = 1; i <= 12; ++i) want.push_back("show Handling 5 Month " + std::to_string(i));
+  for (int i = 1; i <= 12; ++i) {
+    want.push_back("show Handling 5 Month " + std::to_string(i));
+    want.push_back("send " + MonthPageOf(host_.State(), i).name);
+  }
   want.push_back("show Ready");
   EXPECT_EQ(want, host_.log);
 }
@@ -176,8 +195,8 @@ TEST_F(HandleTest, MonthPagesAreNamedWithoutLeadingZeros) {
   }
 }
 
-TEST_F(HandleTest, SlotsWithoutBuildersYetAndUnknownSlotsOnlyShowTheirStatus) {
-  for (std::int32_t slot : {4, 6, 7, 0, 8, -1}) {
+TEST_F(HandleTest, UnknownSlotsOnlyShowTheirStatus) {
+  for (std::int32_t slot : {0, 8, -1}) {
     SCOPED_TRACE(slot);
     host_.log.clear();
     EXPECT_TRUE(Handle(host_, slot).ok());

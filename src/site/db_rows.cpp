@@ -1,0 +1,40 @@
+#include "site/db_rows.h"
+
+#include "site/general_date.h"
+
+namespace vantrel::site {
+
+Result<std::string> RowText::Text(std::string_view field) const {
+  Result<DbValue> value = snapshot_.Value(field);
+  if (!value.ok()) return value.status();
+  return GeneralText(host_, *value);
+}
+
+Result<double> RowText::Number(std::string_view field) const {
+  Result<DbValue> value = snapshot_.Value(field);
+  if (!value.ok()) return value.status();
+  return DbValueNumber(*value);
+}
+
+Status ForEachRow(SiteHost& host, const std::string& sql,
+                  const std::function<Status(const RowText&)>& each) {
+  Result<std::unique_ptr<Snapshot>> rs = host.Db().Query(sql);
+  if (!rs.ok()) return rs.status();
+  Snapshot& snapshot = **rs;
+  const RowText row(host, snapshot);
+  Status status;
+  while (status.ok() && !snapshot.EndOfFile()) {
+    status = each(row);
+    snapshot.MoveNext();
+  }
+  snapshot.Close();
+  return status;
+}
+
+Result<std::string> KeyedRow::Text(std::string_view field) const {
+  Result<DbValue> value = table_.Value(field);
+  if (!value.ok()) return value.status();
+  return GeneralText(host_, *value);
+}
+
+}  // namespace vantrel::site

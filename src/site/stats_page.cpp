@@ -1,0 +1,71 @@
+#include "site/stats_page.h"
+
+#include <memory>
+
+#include "common/number_text.h"
+#include "common/z5common32.h"
+#include "site/db_rows.h"
+#include "site/file_date.h"
+#include "site/general_date.h"
+#include "site/html_escape.h"
+#include "site/page_file.h"
+#include "site/site_file_name.h"
+
+namespace vantrel::site {
+namespace {
+
+std::string ExecutableLine(const SiteHost& host) {
+  const auto exe = FindFileIgnoringCase(SitePath(host.AppDir()), "KORVEX.EXE");
+  if (exe) {
+    if (const auto when = FileModifiedLocal(*exe))
+      return "Korvex.exe: " + GeneralDate(host, *when) + "<br><br>";
+  }
+  return "Unable to determine Korvex.exe date.<br><br>";
+}
+
+Status AccessLog(SiteHost& host, PageFile& page) {
+  // A database without the log table simply has no log to show.
+  Result<std::unique_ptr<Snapshot>> rs = host.Db().Query("SELECT * FROM DBTime");
+  if (!rs.ok()) return Status::Ok();
+  Snapshot& snapshot = **rs;
+  VANTREL_RETURN_IF_ERROR(page.WriteLine("Network Access Time Log:<br>"));
+  const RowText row(host, snapshot);
+  for (; !snapshot.EndOfFile(); snapshot.MoveNext()) {
+    VANTREL_FIELD_TEXT(when, row, "dbDate");
+    VANTREL_FIELD_TEXT(computer, row, "ComputerName");
+    VANTREL_FIELD_TEXT(delay, row, "Delay");
+    VANTREL_RETURN_IF_ERROR(page.WriteLine(EscapeHtml(when) +
+                                           " Workstation: " + EscapeHtml(computer) + ", " +
+                                           EscapeHtml(delay) + " milliseconds<br>"));
+  }
+  snapshot.Close();
+  return Status::Ok();
+}
+
+}  // namespace
+
+Status BuildStats(SiteHost& host) {
+  const SiteState& state = host.State();
+  DispatchDb& db = host.Db();
+  PageFile page;
+  VANTREL_RETURN_IF_ERROR(OpeniFF(state, page, "stats"));
+  VANTREL_RETURN_IF_ERROR(BuildHTML(state, page, "1", false));
+  VANTREL_RETURN_IF_ERROR(page.WriteLine("<body>"));
+  VANTREL_RETURN_IF_ERROR(page.WriteLine(
+      "Statistics file created: " + GeneralDate(host, host.Now().Now()) + "<br><br>"));
+  VANTREL_RETURN_IF_ERROR(page.WriteLine(ExecutableLine(host)));
+  VANTREL_RETURN_IF_ERROR(page.WriteLine(
+      "Korvex Version: " + EscapeHtml(Z5Common32::GetParamText(db, "AppVer")) +
+      ", Database Version: " + IntText(Z5Common32::GetParamVal(db, "DBVER")) + "<br><br>"));
+  VANTREL_RETURN_IF_ERROR(page.WriteLine("Vantrel Version " + host.VersionText() +
+                                         ", running on PC: " + EscapeHtml(host.ComputerName()) +
+                                         "<br><br>"));
+  VANTREL_RETURN_IF_ERROR(page.WriteLine(
+      "Last Backup: " + EscapeHtml(Z5Common32::GetParamText(db, "BUlast")) + "<br><br>"));
+  VANTREL_RETURN_IF_ERROR(AccessLog(host, page));
+  VANTREL_RETURN_IF_ERROR(page.WriteLine("</body>"));
+  VANTREL_RETURN_IF_ERROR(page.WriteLine("</html>"));
+  return page.Close();
+}
+
+}  // namespace vantrel::site

@@ -1,0 +1,137 @@
+#include "site/stats_page.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <ctime>
+
+#include "site/pages_test_db.h"
+#include "site/site_test_host.h"
+
+namespace vantrel::site {
+namespace {
+
+using testing::Crlf;
+using testing::PagesDb;
+using testing::ReadFile;
+using testing::RecordingHost;
+using testing::TempDir;
+
+constexpr const char* kHead = R"page(<!DOCTYPE html PUBLIC "-//W3C//DTD HTML 4.01 Transitional//EN"
+"http://www.w3.org/TR/html4/loose.dtd">
+<head>
+<meta http-equiv="Content-Type" content="text/html;charset=utf-8" >
+<meta name="GENERATOR" content="Korvex (Durnsey)">
+<title>KXTST</title>
+</head>
+
+<body>
+Statistics file created: 3/7/2026 2:05:00 PM<br><br>
+)page";
+
+// Sets the last-modified time of |file| to the local civil time |t|.
+void SetLocalModified(const std::filesystem::path& file, const DateTime& t) {
+  std::tm local{};
+  local.tm_year = t.year - 1900;
+  local.tm_mon = t.month - 1;
+  local.tm_mday = t.day;
+  local.tm_hour = t.hour;
+  local.tm_min = t.minute;
+  local.tm_sec = t.second;
+  local.tm_isdst = -1;
+  const auto system = std::chrono::system_clock::from_time_t(std::mktime(&local));
+  std::filesystem::last_write_time(file, std::chrono::file_clock::from_sys(system));
+}
+
+PagesDb Fixture() {
+  PagesDb f;
+  f.Param("AppVer", jet4::Null{}, std::string("6.2 <beta>"));
+  f.Param("DBVER", 412.0, jet4::Null{});
+  f.Param("BUlast", jet4::Null{}, std::string("3/6/2026 11:00 PM"));
+  f.db_time.rows = {{DateTime{2026, 3, 7, 9, 15, 0}, std::string("WS1"), std::int64_t{120}},
+                    {DateTime{2026, 3, 7, 0, 0, 0}, std::string("WS<2>"), jet4::Null{}}};
+  return f;
+}
+
+class StatsPageTest : public ::testing::Test {
+ protected:
+  StatsPageTest() : host_(dir_.WorkDir()) {
+    host_.app_dir = (dir_.path() / "app").string();
+    std::filesystem::create_directory(dir_.path() / "app");
+  }
+  void Open(const PagesDb& fixture) {
+    db_ = fixture.Open(dir_.path() / "Korvex.mdb");
+    host_.SetDb(db_.get());
+  }
+  std::string Page() { return ReadFile(dir_.path() / "KXTSTstats.htm"); }
+
+  TempDir dir_;
+  RecordingHost host_;
+  std::unique_ptr<DispatchDb> db_;
+};
+
+TEST_F(StatsPageTest, WholeReport) {
+  const auto exe = dir_.path() / "app" / "Korvex.exe";
+  testing::WriteFile(exe, "MZ");
+  SetLocalModified(exe, DateTime{2026, 3, 5, 8, 30, 15});
+  Open(Fixture());
+  ASSERT_TRUE(BuildStats(host_).ok());
+  EXPECT_EQ(Crlf(std::string(kHead) + R"page(Korvex.exe: 3/5/2026 8:30:15 AM<br><br>
+Korvex Version: 6.2 &lt;beta&gt;, Database Version: 412<br><br>
+Vantrel Version 1.0.0, running on PC: DISPATCH1<br><br>
+Last Backup: 3/6/2026 11:00 PM<br><br>
+Network Access Time Log:<br>
+3/7/2026 9:15:00 AM Workstation: WS1, 120 milliseconds<br>
+3/7/2026 Workstation: WS&lt;2&gt;,  milliseconds<br>
+</body>
+</html>
+)page"),
+            Page());
+}
+
+TEST_F(StatsPageTest, MissingPiecesLeaveTheirLinesShort) {
+  const std::string no_exe = "Unable to determine Korvex.exe date.<br><br>\n";
+  const std::string versions =
+      "Korvex Version: , Database Version: 0<br><br>\n"
+      "Vantrel Version 1.0.0, running on PC: DISPATCH1<br><br>\n"
+      "Last Backup: <br><br>\n";
+  struct Case {
+    const char* what;
+    bool omit_db_time;
+    bool exe_as_folder;
+    std::string body;
+  };
+  const Case cases[] = {
+      {"no DBTime table", true, false, no_exe + versions + "</body>\n</html>\n"},
+      {"empty DBTime table", false, false,
+       no_exe + versions + "Network Access Time Log:<br>\n</body>\n</html>\n"},
+      {"a folder named KORVEX.EXE is not the executable", true, true,
+       no_exe + versions + "</body>\n</html>\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PagesDb fixture;
+    if (c.omit_db_time) fixture.omit = {"DBTime"};
+    if (c.exe_as_folder) std::filesystem::create_directory(dir_.path() / "app" / "KORVEX.EXE");
+    Open(fixture);
+    ASSERT_TRUE(BuildStats(host_).ok());
+    EXPECT_EQ(Crlf(std::string(kHead) + c.body), Page());
+    db_.reset();
+  }
+}
+
+TEST_F(StatsPageTest, ExecutableNameInAnyCase) {
+  Open(Fixture());
+  for (const char* name : {"KORVEX.EXE", "korvex.exe", "KorVex.Exe"}) {
+    SCOPED_TRACE(name);
+    TempDir app;
+    host_.app_dir = app.path().string();
+    testing::WriteFile(app.path() / name, "MZ");
+    SetLocalModified(app.path() / name, DateTime{2025, 11, 2, 0, 0, 0});
+    ASSERT_TRUE(BuildStats(host_).ok());
+    EXPECT_NE(std::string::npos, Page().find("\r\nKorvex.exe: 11/2/2025<br><br>\r\n"));
+  }
+}
+
+}  // namespace
+}  // namespace vantrel::site
