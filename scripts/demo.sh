@@ -28,7 +28,9 @@ demo="$root/demo"
 mkdir -p "$demo/feed" "$demo/work"
 chmod 700 "$demo/work"
 today="$(date +%Y-%m-%d)"
-"$sample" --out "$demo/Korvex.mdb" --seed 1 --today "$today"
+mkdir -p "$demo/www/vantrel"
+# The centre's own web server is a local folder too.
+"$sample" --out "$demo/Korvex.mdb" --seed 1 --today "$today" --param "WebIP=file://$demo/www"
 
 umask 077
 cat > "$demo/vantrel.ini" <<INI
@@ -46,6 +48,8 @@ status=0
 
 echo
 echo "Pages built in:        $demo/work"
+echo "Published (centre):    $demo/www/vantrel"
+find "$demo/www" -name "*.htm" -newer "$demo/vantrel.ini" | wc -l | sed "s/^/  pages: /"
 echo "Published (feed) in:   $demo/feed"
 ls -1 "$demo/feed" 2>/dev/null | sed 's/^/  /' || true
 if [ "$status" -ne 0 ]; then
