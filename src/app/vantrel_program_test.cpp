@@ -136,9 +136,13 @@ TEST_F(ProgramTest, OnceOnASampleDatabasePrintsItsStatusLinesAndSucceeds) {
 #ifndef VANTREL_KORVEX_SAMPLE
   GTEST_SKIP() << "korvex-sample is not part of this build";
 #else
+  // Both servers are local folders: the feed server from the settings, the centre's own
+  // server from the dispatch database.
   fs::create_directories(dir_ + "/feed");
+  fs::create_directories(dir_ + "/www/vantrel");
   const std::string write = std::string(VANTREL_KORVEX_SAMPLE) + " --out " + dir_ +
-                            "/Korvex.mdb --seed 1 --today 2026-12-31 > /dev/null";
+                            "/Korvex.mdb --seed 1 --today 2026-12-31 --param WebIP=file://" +
+                            dir_ + "/www > /dev/null";
   ASSERT_EQ(0, std::system(write.c_str()));
   const std::string config = WriteConfig("DispatchDir = " + dir_ + "\nFeedHost = file://" + dir_ +
                                          "/feed\nWorkDir = " + dir_ + "/work\n");
@@ -147,6 +151,10 @@ TEST_F(ProgramTest, OnceOnASampleDatabasePrintsItsStatusLinesAndSucceeds) {
   for (const char* line : {" status: Connecting...\n", " status: Handling 1\n", " status: Handling 7\n",
                            " tray: Vantrel Is Updating #7\n", " status: Ready...\n"}) {
     EXPECT_NE(std::string::npos, run.out.find(line)) << line << run.out;
+  }
+  for (const char* page : {"/feed/KXDEMO.htm", "/feed/KXDEMOstats.htm",
+                           "/www/vantrel/KXDEMO.htm", "/www/vantrel/KXDEMOrecent.htm"}) {
+    EXPECT_TRUE(fs::exists(dir_ + page)) << page;
   }
 #endif
 }
