@@ -12,6 +12,7 @@
 #include <iostream>
 
 #include "app/command_line.h"
+#include "app/echo_view.h"
 #include "app/settings_file.h"
 #include "app/site_sections.h"
 #include "app/upload_layer.h"
@@ -141,12 +142,15 @@ int Run(int argc, char** argv) {
     // are made there.
     std::unique_ptr<FtpFactory> qt_uploads;
     std::unique_ptr<shell::frmVantrelP> qt_form;
+    console::ConsoleView echo(std::cout, clock);
+    std::unique_ptr<EchoView> qt_echo_view;
     return RunQtFrontEnd(
         argc, argv,
         [&](View& qt_view, EventPump& qt_pump) -> FormEvents& {
           qt_uploads = MakeUploadLayer(settings, &qt_pump);
+          qt_echo_view = std::make_unique<EchoView>(qt_view, echo);
           qt_form = std::make_unique<shell::frmVantrelP>(shell::FormParts{
-              clock, qt_pump, qt_view, *db, *qt_uploads, sections, maps, machine, settings});
+              clock, qt_pump, *qt_echo_view, *db, *qt_uploads, sections, maps, machine, settings});
           if (Status s = qt_form->Form_Load(); !s.ok()) {
             std::cerr << "vantrel: " << s.message() << "\n";
             qt_view.Quit(kExitCannotStart);

@@ -14,9 +14,10 @@ here="$(cd "$(dirname "$0")" && pwd)"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 chmod 700 "$work"
-mkdir -p "$work/feed" "$work/pages"
+mkdir -p "$work/feed" "$work/pages" "$work/www/vantrel"
 chmod 700 "$work/pages"
-"$sample" --out "$work/Korvex.mdb" --seed 7 --incidents 60 --today 2026-12-31 >/dev/null || exit 1
+"$sample" --out "$work/Korvex.mdb" --seed 7 --incidents 60 --today 2026-12-31 \
+  --param "WebIP=file://$work/www" >/dev/null || exit 1
 umask 077
 cat > "$work/vantrel.ini" <<INI
 [Vantrel]
@@ -25,7 +26,10 @@ FeedHost = file://$work/feed
 WorkDir = $work/pages
 INI
 
-"$here/tray_e2e.sh" --artifacts "$artifacts" --no-icon-change -- \
+# The window program prints its status and tip changes too: wait for the first cycle to
+# end before Stop is clicked, which must then end the idle program within one tick.
+"$here/tray_e2e.sh" --artifacts "$artifacts" --no-icon-change \
+  --expect-output "tray: Vantrel Is Updating #1" --expect-output "tray: Vantrel Is Idle" -- \
   "$vantrel" --config "$work/vantrel.ini"
 status=$?
 if [ "$status" -eq 0 ] && [ -z "$(ls -A "$work/pages")" ]; then
