@@ -1,0 +1,350 @@
+// ftp:// and ftps:// uploads against a real pyftpdlib server on 127.0.0.1.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include "common/number_text.h"
+#include "platform/ftp/curl_ftp.h"
+#include "platform/ftp/ftp_test_server.h"
+#include "platform/ftp/ftp_test_util.h"
+
+namespace vantrel {
+namespace {
+
+using namespace ftp::testing;
+namespace fs = std::filesystem;
+
+constexpr char kUser[] = "kxsite";
+constexpr char kPassword[] = "Site-pw-4711";
+constexpr char kWrongPassword[] = "Wrong-pw-0815";
+const std::string kPage = "KXDEMOrecent.htm";
+
+class FtpUploadTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_FALSE(tmp_.path().empty()); }
+
+  void TearDown() override {
+    // Whatever happened, no password reached a message or the diagnostics.
+    for (const auto* lines : {&messages_, &log_lines_}) {
+      for (const auto& line : *lines) {
+        for (const char* secret : {kPassword, kWrongPassword}) {
+          EXPECT_EQ(std::string::npos, line.find(secret)) << line;
+        }
+      }
+    }
+  }
+
+  // A fresh server account: its home folder and its command log.
+  struct Account {
+    fs::path home;
+    fs::path log;
+  };
+  Account NewAccount(const std::string& name) {
+    Account a{tmp_.path() / (name + "-home"), tmp_.path() / (name + ".log")};
+    fs::create_directories(a.home);
+    return a;
+  }
+
+  // Starts |server| for |account|; false (test skipped or failed) when it did not come up.
+  bool Start(ServerProcess& server, const Account& account, std::vector<std::string> extra) {
+    std::vector<std::string> args = {
+        "--user", kUser, kPassword, account.home.string(), "--log", account.log.string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    if (StartPyftpdlib(server, args, tmp_.path() / "server.err")) return true;
+    if (!server.skip_reason().empty()) {
+      skip_ = server.skip_reason();
+    } else {
+      ADD_FAILURE() << server.error() << "\n" << ReadFile(tmp_.path() / "server.err");
+    }
+    return false;
+  }
+
+  std::unique_ptr<FtpFactory> Factory(FtpOptions options = {}) {
+    options.connect_timeout = 5;
+    options.reply_timeout = 5;
+    options.stall_timeout = 2;
+    options.log = [this](std::string_view line) { log_lines_.emplace_back(line); };
+    return MakeCurlFtpFactory(options, &pump_);
+  }
+
+  FtpTarget Target(const std::string& scheme, int port, const std::string& password = kPassword) {
+    return FtpTarget{scheme + "://127.0.0.1:" + IntText(port) + "/", kUser, password, ""};
+  }
+
+  Status Track(Status status) {
+    messages_.push_back(status.message());
+    return status;
+  }
+
+  fs::path Local(const std::string& name, const std::string& bytes) {
+    const fs::path path = tmp_.path() / "work" / name;
+    fs::create_directories(path.parent_path());
+    WriteFile(path, bytes);
+    return path;
+  }
+
+  static int CountCommands(const fs::path& log, const std::string& verb) {
+    std::istringstream in(ReadFile(log));
+    int count = 0;
+    for (std::string line; std::getline(in, line);) count += line.rfind(verb + " ", 0) == 0 ? 1 : 0;
+    return count;
+  }
+
+  static bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+  }
+
+  TempDir tmp_;
+  CountingPump pump_;
+  std::string skip_;
+  std::vector<std::string> messages_;
+  std::vector<std::string> log_lines_;
+};
+
+#define START_OR_SKIP(server, account, ...)    \
+  if (!Start(server, account, __VA_ARGS__)) {  \
+    if (!skip_.empty()) GTEST_SKIP() << skip_; \
+    return;                                    \
+  }
+
+TEST_F(FtpUploadTest, SeveralUploadsShareOneLogin) {
+  ServerProcess server;
+  const Account account = NewAccount("plain");
+  START_OR_SKIP(server, account, {});
+  auto factory = Factory();
+  auto connection = factory->Create();
+  ASSERT_TRUE(Track(connection->Connect(Target("ftp", server.port()))).ok()) << messages_.back();
+  EXPECT_TRUE(connection->IsConnected());
+
+  const std::string big = PatternBytes(1500000, 1);
+  const std::string gif("GIF89a\0\x01\r\n\x1a", 11);
+  const std::string replaced = "<html>\r\nnewer, shorter\r\n";
+  EXPECT_TRUE(Track(connection->Upload(Local("a", big), kPage)).ok()) << messages_.back();
+  EXPECT_TRUE(Track(connection->Upload(Local("b", ""), "KXDEMOempty.htm")).ok())
+      << messages_.back();
+  EXPECT_TRUE(Track(connection->Upload(Local("c", gif), "KXDEMOback.gif")).ok())
+      << messages_.back();
+  EXPECT_TRUE(Track(connection->Upload(Local("d", replaced), kPage)).ok()) << messages_.back();
+  connection->Disconnect();
+  EXPECT_FALSE(connection->IsConnected());
+
+  EXPECT_EQ(replaced, ReadFile(account.home / kPage));
+  EXPECT_EQ("", ReadFile(account.home / "KXDEMOempty.htm"));
+  EXPECT_EQ(gif, ReadFile(account.home / "KXDEMOback.gif"));
+  EXPECT_EQ((std::set<std::string>{kPage, "KXDEMOempty.htm", "KXDEMOback.gif"}),
+            Listing(account.home));
+  EXPECT_EQ(1, CountCommands(account.log, "USER"));
+  EXPECT_EQ(1, CountCommands(account.log, "PASS"));
+  EXPECT_EQ(4, CountCommands(account.log, "STOR"));
+  EXPECT_EQ(1, CountCommands(account.log, "QUIT"));
+  EXPECT_TRUE(std::count(log_lines_.begin(), log_lines_.end(), "> PASS ****") == 1);
+}
+
+TEST_F(FtpUploadTest, RefusesNamesOutsideTheFolderAndUploadsWhenNotConnected) {
+  ServerProcess server;
+  const Account account = NewAccount("names");
+  START_OR_SKIP(server, account, {});
+  auto factory = Factory();
+  auto connection = factory->Create();
+  const fs::path local = Local("page", "page");
+  const Status early = Track(connection->Upload(local, kPage));
+  EXPECT_FALSE(early.ok());
+  EXPECT_TRUE(Contains(early.message(), "not connected")) << early.message();
+
+  ASSERT_TRUE(Track(connection->Connect(Target("ftp", server.port()))).ok()) << messages_.back();
+  for (const char* name :
+       {"../KXDEMOrecent.htm", "www/KXDEMOrecent.htm", "..", "", "a\r\nDELE b"}) {
+    SCOPED_TRACE(name);
+    const Status status = Track(connection->Upload(local, name));
+    EXPECT_EQ(ErrorCode::kInvalidInput, status.code()) << status.message();
+  }
+  connection->Disconnect();
+  EXPECT_EQ(0, CountCommands(account.log, "STOR"));
+  EXPECT_EQ(0, CountCommands(account.log, "DELE"));
+  EXPECT_TRUE(Listing(account.home).empty());
+}
+
+TEST_F(FtpUploadTest, CentreServerSelectsItsFolder) {
+  ServerProcess server;
+  const Account account = NewAccount("centre");
+  fs::create_directories(account.home / "www" / "kx");
+  START_OR_SKIP(server, account, {});
+  auto factory = Factory();
+  struct Case {
+    const char* remote_dir;
+    bool ok;
+  };
+  constexpr Case kCases[] = {
+      {"www/kx", true}, {"\\www\\kx", true}, {"/www/kx/", true}, {"www/none", false}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.remote_dir);
+    auto connection = factory->Create();
+    FtpTarget target = Target("ftp", server.port());
+    target.remote_dir = c.remote_dir;
+    const Status connected = Track(connection->Connect(target));
+    EXPECT_EQ(c.ok, connected.ok()) << connected.message();
+    if (!c.ok) {
+      EXPECT_TRUE(
+          Contains(connected.message(), "ftp://127.0.0.1:" + IntText(server.port()) + "/www/none/"))
+          << connected.message();
+      continue;
+    }
+    const std::string page = std::string("page for ") + c.remote_dir;
+    EXPECT_TRUE(Track(connection->Upload(Local("p", page), kPage)).ok()) << messages_.back();
+    EXPECT_EQ(page, ReadFile(account.home / "www" / "kx" / kPage));
+  }
+  EXPECT_EQ((std::set<std::string>{"www"}), Listing(account.home));
+  EXPECT_EQ((std::set<std::string>{kPage}), Listing(account.home / "www" / "kx"));
+}
+
+TEST_F(FtpUploadTest, FailedConnectsNameTheServer) {
+  ServerProcess server;
+  const Account account = NewAccount("login");
+  START_OR_SKIP(server, account, {});
+  const int unused = UnusedPort();
+  ASSERT_NE(0, unused);
+  struct Case {
+    const char* what;
+    FtpTarget target;
+    ErrorCode code;
+  };
+  const Case kCases[] = {
+      {"wrong password", Target("ftp", server.port(), kWrongPassword), ErrorCode::kPermission},
+      {"nothing listening", Target("ftp", unused), ErrorCode::kNetwork},
+      {"bare host, nothing listening",
+       {"127.0.0.1:" + IntText(unused), kUser, kPassword, ""},
+       ErrorCode::kNetwork},
+  };
+  auto factory = Factory();
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    auto connection = factory->Create();
+    const Status status = Track(connection->Connect(c.target));
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(c.code, status.code()) << status.message();
+    EXPECT_FALSE(connection->IsConnected());
+    EXPECT_TRUE(Contains(status.message(), "ftp://127.0.0.1:")) << status.message();
+    EXPECT_FALSE(Contains(status.message(), "@")) << status.message();
+    EXPECT_FALSE(Track(connection->Upload(Local("p", "x"), kPage)).ok());
+  }
+}
+
+// Every way an upload can break half-way leaves the previous page whole under its name.
+TEST_F(FtpUploadTest, FaultsLeaveTheOldFileInPlace) {
+  struct Case {
+    const char* fault;
+    bool old_file;  // the server already holds a page under the final name
+    bool upload_ok;
+    const char* hint;  // part of the message of a failure
+  };
+  constexpr Case kCases[] = {
+      {"drop", true, false, ""},
+      {"stall", true, false, "too slow"},
+      {"refuse-rnto", true, false, "rename"},
+      {"refuse-rnto", false, false, "rename"},
+      {"no-rename-over", true, true, ""},
+      {"disk-full", true, false, "552"},
+  };
+  const std::string old_page = "old complete page";
+  const std::string new_page = PatternBytes(8 << 20, 2);
+  const fs::path local = Local("big", new_page);
+  int case_number = 0;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.fault) +
+                 (c.old_file ? " over an old file" : " without an old file"));
+    ServerProcess server;
+    const Account account = NewAccount("fault" + IntText(++case_number));
+    if (c.old_file) WriteFile(account.home / kPage, old_page);
+    START_OR_SKIP(server, account, {"--fault", c.fault});
+    auto factory = Factory();
+    auto connection = factory->Create();
+    ASSERT_TRUE(Track(connection->Connect(Target("ftp", server.port()))).ok()) << messages_.back();
+    const int pumped_before = pump_.calls;
+    const Status status = Track(connection->Upload(local, kPage));
+    connection->Disconnect();
+
+    if (c.upload_ok) {
+      EXPECT_TRUE(status.ok()) << status.message();
+      EXPECT_TRUE(ReadFile(account.home / kPage) == new_page);
+    } else {
+      ASSERT_FALSE(status.ok());
+      EXPECT_EQ(ErrorCode::kNetwork, status.code()) << status.message();
+      const std::string prefix =
+          "upload of " + kPage + " to ftp://127.0.0.1:" + IntText(server.port()) + "/ failed: ";
+      EXPECT_EQ(0u, status.message().rfind(prefix, 0)) << status.message();
+      EXPECT_TRUE(Contains(status.message(), c.hint)) << status.message();
+      if (c.old_file) {
+        EXPECT_EQ(old_page, ReadFile(account.home / kPage));
+      }
+    }
+    // No temporary or parked copy is left behind.
+    const std::set<std::string> want =
+        c.old_file || c.upload_ok ? std::set<std::string>{kPage} : std::set<std::string>{};
+    EXPECT_EQ(want, Listing(account.home));
+    if (std::string(c.fault) == "stall") {
+      EXPECT_LT(pumped_before, pump_.calls);
+    }
+  }
+}
+
+TEST_F(FtpUploadTest, FtpsUploadsOverOneLogin) {
+  fs::path pem, cert;
+  ASSERT_TRUE(MakeCertificate(tmp_.path(), &pem, &cert)) << ReadFile(tmp_.path() / "openssl.log");
+  ServerProcess server;
+  const Account account = NewAccount("tls");
+  START_OR_SKIP(server, account, {"--tls", pem.string()});
+  FtpOptions options;
+  options.ca_file = cert.string();
+  auto factory = Factory(options);
+  auto connection = factory->Create();
+  ASSERT_TRUE(Track(connection->Connect(Target("ftps", server.port()))).ok()) << messages_.back();
+  const std::string big = PatternBytes(700000, 3);
+  EXPECT_TRUE(Track(connection->Upload(Local("a", big), kPage)).ok()) << messages_.back();
+  EXPECT_TRUE(Track(connection->Upload(Local("b", "open"), "KXDEMOopen.htm")).ok())
+      << messages_.back();
+  connection->Disconnect();
+  EXPECT_TRUE(ReadFile(account.home / kPage) == big);
+  EXPECT_EQ("open", ReadFile(account.home / "KXDEMOopen.htm"));
+  EXPECT_EQ((std::set<std::string>{kPage, "KXDEMOopen.htm"}), Listing(account.home));
+  EXPECT_EQ(1, CountCommands(account.log, "AUTH"));
+  EXPECT_EQ(1, CountCommands(account.log, "USER"));
+  EXPECT_EQ(1, CountCommands(account.log, "PROT"));
+}
+
+// An ftps:// target never logs in without TLS, nor to a server it cannot verify.
+TEST_F(FtpUploadTest, FtpsNeverFallsBackToPlainFtp) {
+  fs::path pem, cert;
+  ASSERT_TRUE(MakeCertificate(tmp_.path(), &pem, &cert)) << ReadFile(tmp_.path() / "openssl.log");
+  struct Case {
+    const char* what;
+    bool server_tls;
+    bool trust_certificate;
+  };
+  constexpr Case kCases[] = {{"server without TLS", false, true},
+                             {"unknown certificate", true, false}};
+  int n = 0;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    ServerProcess server;
+    const Account account = NewAccount("notls" + IntText(++n));
+    START_OR_SKIP(server, account,
+                  c.server_tls ? std::vector<std::string>{"--tls", pem.string()}
+                               : std::vector<std::string>{});
+    FtpOptions options;
+    if (c.trust_certificate) options.ca_file = cert.string();
+    auto factory = Factory(options);
+    auto connection = factory->Create();
+    const Status status = Track(connection->Connect(Target("ftps", server.port())));
+    EXPECT_FALSE(status.ok());
+    EXPECT_TRUE(Contains(status.message(), "ftps://127.0.0.1:" + IntText(server.port()) + "/"))
+        << status.message();
+    EXPECT_FALSE(connection->IsConnected());
+    EXPECT_EQ(0, CountCommands(account.log, "USER"));
+    EXPECT_EQ(0, CountCommands(account.log, "PASS"));
+  }
+}
+
+}  // namespace
+}  // namespace vantrel

@@ -1,0 +1,74 @@
+#include "platform/ftp/curl_ftp.h"
+
+#include <curl/curl.h>
+
+#include "platform/ftp/curl_connection.h"
+#include "platform/ftp/folder_connection.h"
+#include "platform/ftp/server_address.h"
+
+namespace vantrel {
+namespace {
+
+// Picks the kind of connection at each Connect: the same FtpConnection may go to a folder
+// in one cycle and to an FTP server in the next if the settings change.
+class TargetConnection : public FtpConnection {
+ public:
+  TargetConnection(const FtpOptions& options, EventPump* pump) : options_(options), pump_(pump) {}
+
+  Status Connect(const FtpTarget& target) override {
+    Disconnect();
+    auto address = ftp::ParseServerAddress(target.host, target.remote_dir);
+    if (!address.ok()) return address.status().WithContext("connect failed");
+    if (address->scheme == ftp::Scheme::kFile) {
+      impl_ = ftp::MakeFolderConnection(pump_);
+    } else {
+      impl_ = ftp::MakeCurlConnection(options_, pump_);
+    }
+    return impl_->Connect(target);
+  }
+
+  bool IsConnected() const override { return impl_ != nullptr && impl_->IsConnected(); }
+
+  Status Upload(const std::filesystem::path& local, std::string_view remote_name) override {
+    if (impl_ == nullptr) {
+      return Error(ErrorCode::kNetwork,
+                   "upload of " + std::string(remote_name) + " failed: not connected");
+    }
+    return impl_->Upload(local, remote_name);
+  }
+
+  void Disconnect() override {
+    if (impl_ != nullptr) impl_->Disconnect();
+    impl_.reset();
+  }
+
+ private:
+  FtpOptions options_;
+  EventPump* pump_;
+  std::unique_ptr<FtpConnection> impl_;
+};
+
+class CurlFtpFactory : public FtpFactory {
+ public:
+  CurlFtpFactory(const FtpOptions& options, EventPump* pump) : options_(options), pump_(pump) {
+    // Reference-counted inside libcurl; paired with the cleanup below.
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+  }
+  ~CurlFtpFactory() override { curl_global_cleanup(); }
+
+  std::unique_ptr<FtpConnection> Create() override {
+    return std::make_unique<TargetConnection>(options_, pump_);
+  }
+
+ private:
+  FtpOptions options_;
+  EventPump* pump_;
+};
+
+}  // namespace
+
+std::unique_ptr<FtpFactory> MakeCurlFtpFactory(const FtpOptions& options, EventPump* pump) {
+  return std::make_unique<CurlFtpFactory>(options, pump);
+}
+
+}  // namespace vantrel

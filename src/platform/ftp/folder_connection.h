@@ -1,0 +1,16 @@
+#pragma once
+// A file:// target: "uploads" copy into a local folder (the demo's site, or a web server on
+// the same machine). A copy is written beside its final name under the temporary name,
+// flushed to disk and renamed into place, so a reader sees the old or the new file whole.
+
+#include <memory>
+
+#include "common/event_pump.h"
+#include "common/ftp.h"
+
+namespace vantrel::ftp {
+
+// Connect fails unless the target is a file:// address of an existing folder.
+std::unique_ptr<FtpConnection> MakeFolderConnection(EventPump* pump);
+
+}  // namespace vantrel::ftp

@@ -1,0 +1,118 @@
+// The file:// target, through the factory the program uses.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "platform/ftp/curl_ftp.h"
+#include "platform/ftp/ftp_test_util.h"
+
+namespace vantrel {
+namespace {
+
+using ftp::testing::Listing;
+using ftp::testing::ReadFile;
+using ftp::testing::TempDir;
+using ftp::testing::WriteFile;
+namespace fs = std::filesystem;
+
+class FolderTarget : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(tmp_.path().empty());
+    site_ = tmp_.path() / "site";
+    work_ = tmp_.path() / "work";
+    fs::create_directory(site_);
+    fs::create_directory(work_);
+    target_.host = "file://" + site_.string();
+  }
+
+  fs::path Local(const std::string& name, const std::string& bytes) {
+    WriteFile(work_ / name, bytes);
+    return work_ / name;
+  }
+
+  TempDir tmp_;
+  fs::path site_, work_;
+  FtpTarget target_;
+  FtpOptions options_;
+  std::unique_ptr<FtpFactory> factory_ = MakeCurlFtpFactory(options_, nullptr);
+  std::unique_ptr<FtpConnection> connection_ = factory_->Create();
+};
+
+TEST_F(FolderTarget, UploadsAndReplacesWholeFiles) {
+  ASSERT_TRUE(connection_->Connect(target_).ok());
+  EXPECT_TRUE(connection_->IsConnected());
+  const std::string first(100000, 'a');
+  const std::string second = "<html>\r\nshorter\r\n";
+  ASSERT_TRUE(connection_->Upload(Local("KXDEMOrecent.htm", first), "KXDEMOrecent.htm").ok());
+  ASSERT_TRUE(
+      connection_->Upload(Local("KXDEMOback.gif", std::string("GIF89a\0\x01", 8)), "KXDEMOback.gif")
+          .ok());
+  EXPECT_EQ(first, ReadFile(site_ / "KXDEMOrecent.htm"));
+  ASSERT_TRUE(connection_->Upload(Local("KXDEMOrecent.htm", second), "KXDEMOrecent.htm").ok());
+  EXPECT_EQ(second, ReadFile(site_ / "KXDEMOrecent.htm"));
+  EXPECT_EQ((std::set<std::string>{"KXDEMOback.gif", "KXDEMOrecent.htm"}), Listing(site_));
+  connection_->Disconnect();
+  EXPECT_FALSE(connection_->IsConnected());
+}
+
+TEST_F(FolderTarget, ReplacesALeftoverTemporaryFile) {
+  const std::string temp = ".KXDEMOopen.htm.part";
+  WriteFile(site_ / temp, std::string(5000, 'x'));
+  // A link left under the temporary name must not be written through.
+  WriteFile(tmp_.path() / "outside", "keep");
+  fs::create_symlink(tmp_.path() / "outside", site_ / ".KXDEMOrecent.htm.part");
+  ASSERT_TRUE(connection_->Connect(target_).ok());
+  ASSERT_TRUE(connection_->Upload(Local("a.htm", "new page"), "KXDEMOopen.htm").ok());
+  ASSERT_TRUE(connection_->Upload(Local("b.htm", "recent"), "KXDEMOrecent.htm").ok());
+  EXPECT_EQ("new page", ReadFile(site_ / "KXDEMOopen.htm"));
+  EXPECT_EQ("recent", ReadFile(site_ / "KXDEMOrecent.htm"));
+  EXPECT_EQ("keep", ReadFile(tmp_.path() / "outside"));
+  EXPECT_EQ((std::set<std::string>{"KXDEMOopen.htm", "KXDEMOrecent.htm"}), Listing(site_));
+}
+
+TEST_F(FolderTarget, FailuresNameTheFolderAndKeepTheOldFile) {
+  WriteFile(site_ / "KXDEMOrecent.htm", "old");
+  WriteFile(tmp_.path() / "plain", "not a folder");
+  ASSERT_TRUE(connection_->Connect(target_).ok());
+  const std::string shown = "file://" + site_.string() + "/";
+  struct Case {
+    std::string local;
+    std::string remote;
+    ErrorCode code;
+  };
+  const Case kCases[] = {
+      {(work_ / "missing.htm").string(), "KXDEMOrecent.htm", ErrorCode::kNotFound},
+      {work_.string(), "KXDEMOrecent.htm", ErrorCode::kInvalidInput},
+      {Local("x.htm", "new").string(), "../KXDEMOrecent.htm", ErrorCode::kInvalidInput},
+      {Local("x.htm", "new").string(), "sub/KXDEMOrecent.htm", ErrorCode::kInvalidInput},
+      {Local("x.htm", "new").string(), "..", ErrorCode::kInvalidInput},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.local + " -> " + c.remote);
+    const Status status = connection_->Upload(c.local, c.remote);
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(c.code, status.code());
+    EXPECT_NE(std::string::npos, status.message().find(c.remote)) << status.message();
+    EXPECT_NE(std::string::npos, status.message().find(shown)) << status.message();
+  }
+  EXPECT_EQ("old", ReadFile(site_ / "KXDEMOrecent.htm"));
+  EXPECT_EQ((std::set<std::string>{"KXDEMOrecent.htm"}), Listing(site_));
+  EXPECT_EQ("new", ReadFile(work_ / "x.htm"));
+
+  for (const std::string& host : {"file://" + (tmp_.path() / "none").string(),
+                                  "file://" + (tmp_.path() / "plain").string()}) {
+    SCOPED_TRACE(host);
+    target_.host = host;
+    const Status status = connection_->Connect(target_);
+    EXPECT_FALSE(status.ok());
+    EXPECT_FALSE(connection_->IsConnected());
+    EXPECT_NE(std::string::npos, status.message().find(host)) << status.message();
+    const Status upload = connection_->Upload(work_ / "x.htm", "KXDEMOrecent.htm");
+    EXPECT_FALSE(upload.ok());
+    EXPECT_NE(std::string::npos, upload.message().find("not connected")) << upload.message();
+  }
+}
+
+}  // namespace
+}  // namespace vantrel

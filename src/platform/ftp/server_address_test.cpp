@@ -1,0 +1,79 @@
+#include "platform/ftp/server_address.h"
+
+#include <gtest/gtest.h>
+
+namespace vantrel::ftp {
+namespace {
+
+struct Case {
+  const char* host;
+  const char* remote_dir;
+  const char* shown;     // DisplayName
+  const char* curl_url;  // CurlFolderUrl; for file:// the folder
+};
+
+constexpr Case kCases[] = {
+    {"ftp.example.org", "", "ftp://ftp.example.org:21/", "ftp://ftp.example.org:21/"},
+    {"  ftp.example.org:2121 ", "", "ftp://ftp.example.org:2121/", "ftp://ftp.example.org:2121/"},
+    {"FTP://127.0.0.1:2121/", "", "ftp://127.0.0.1:2121/", "ftp://127.0.0.1:2121/"},
+    {"ftp://h/site/maps", "", "ftp://h:21/site/maps/", "ftp://h:21/site/maps/"},
+    {"ftp://h/site", "www/kx", "ftp://h:21/site/www/kx/", "ftp://h:21/site/www/kx/"},
+    {"ftp://h/site", "\\www\\kx\\", "ftp://h:21/%2F/www/kx/", "ftp://h:21/%2F/www/kx/"},
+    {"ftp://h", "/srv/www", "ftp://h:21/%2F/srv/www/", "ftp://h:21/%2F/srv/www/"},
+    {"ftp://h/%2Fsrv", "", "ftp://h:21/%2F/srv/", "ftp://h:21/%2F/srv/"},
+    {"ftp://h", "my site/./a", "ftp://h:21/my%20site/a/", "ftp://h:21/my%20site/a/"},
+    {"ftps://h:990/x", "", "ftps://h:990/x/", "ftp://h:990/x/"},
+    {"ftp://[::1]:2121/", "", "ftp://[::1]:2121/", "ftp://[::1]:2121/"},
+    {"file:///srv/site", "", "file:///srv/site/", "/srv/site"},
+    {"file://localhost/srv/my%20site/", "", "file:///srv/my site/", "/srv/my site"},
+    {"file:///srv/site", "kx", "file:///srv/site/kx/", "/srv/site/kx"},
+    {"file:///", "", "file:///", "/"},
+};
+
+TEST(ParseServerAddress, ReadsHostsUrlsAndFolders) {
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.host) + " + " + c.remote_dir);
+    auto address = ParseServerAddress(c.host, c.remote_dir);
+    ASSERT_TRUE(address.ok()) << address.status().message();
+    EXPECT_EQ(c.shown, DisplayName(*address));
+    if (address->scheme == Scheme::kFile) {
+      EXPECT_EQ(c.curl_url, address->folder);
+    } else {
+      EXPECT_EQ(c.curl_url, CurlFolderUrl(*address));
+    }
+  }
+}
+
+TEST(ParseServerAddress, FileUrlsEncodeTheName) {
+  auto address = ParseServerAddress("ftp://h/", "");
+  ASSERT_TRUE(address.ok());
+  EXPECT_EQ("ftp://h:21/KX%23a%20b.htm", CurlFileUrl(*address, "KX#a b.htm"));
+}
+
+TEST(ParseServerAddress, RefusesBadAddressesWithoutEchoingThem) {
+  const char* kBad[] = {"",
+                        "   ",
+                        "http://h/",
+                        "sftp://h/",
+                        "ftp://",
+                        "ftp://:21/",
+                        "ftp://h:/",
+                        "ftp://h:0/",
+                        "ftp://h:65536/",
+                        "ftp://h:21x/",
+                        "ftp://[::1/",
+                        "ftp://user:s3cret@h/",
+                        "user:s3cret@h",
+                        "file://otherhost/x",
+                        "file://"};
+  for (const char* host : kBad) {
+    SCOPED_TRACE(host);
+    auto address = ParseServerAddress(host, "");
+    ASSERT_FALSE(address.ok());
+    EXPECT_EQ(ErrorCode::kInvalidInput, address.status().code());
+    EXPECT_EQ(std::string::npos, address.status().message().find("s3cret"));
+  }
+}
+
+}  // namespace
+}  // namespace vantrel::ftp
