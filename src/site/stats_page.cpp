@@ -1,6 +1,8 @@
 #include "site/stats_page.h"
 
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include "common/number_text.h"
 #include "common/z5common32.h"
@@ -15,9 +17,11 @@ namespace vantrel::site {
 namespace {
 
 std::string ExecutableLine(const SiteHost& host) {
-  const auto exe = FindFileIgnoringCase(SitePath(host.AppDir()), "KORVEX.EXE");
-  if (exe) {
-    if (const auto when = FileModifiedLocal(*exe))
+  // Whether "korvex.exe" also counts is the file system's business, not ours.
+  const auto exe = SitePath(host.AppDir()) / "KORVEX.EXE";
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(exe, ec)) {
+    if (const auto when = FileModifiedLocal(exe))
       return "Korvex.exe: " + GeneralDate(host, *when) + "<br><br>";
   }
   return "Unable to determine Korvex.exe date.<br><br>";

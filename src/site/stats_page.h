@@ -7,13 +7,13 @@
 
 namespace vantrel::site {
 
-// Writes "stats": when it was made (host.Now()), the date of AppDir()/KORVEX.EXE (found
-// ignoring letter case; its last-modified local time), the dispatch program's and
-// database's versions (AppVer, DBVER), this program's version and host.ComputerName(), the
-// last backup (BUlast) and the network access log of the table DBTime. Dates are in the
-// general date form. A database without DBTime (the query fails) gives a page without the
-// log section; every other error is returned and the previous page stays. Database text is
-// escaped.
+// Writes "stats": when it was made (host.Now()), the date of AppDir()/KORVEX.EXE (letter
+// case matters as the file system decides; its last-modified local time), the dispatch
+// program's and database's versions (AppVer, DBVER), this program's version and
+// host.ComputerName(), the last backup (BUlast) and the network access log of the table
+// DBTime. Dates are in the general date form. A database without DBTime (the query fails)
+// gives a page without the log section; every other error is returned and the previous page
+// stays. Database text is escaped.
 Status BuildStats(SiteHost& host);
 
 }  // namespace vantrel::site

@@ -71,7 +71,7 @@ class StatsPageTest : public ::testing::Test {
 };
 
 TEST_F(StatsPageTest, WholeReport) {
-  const auto exe = dir_.path() / "app" / "Korvex.exe";
+  const auto exe = dir_.path() / "app" / "KORVEX.EXE";
   testing::WriteFile(exe, "MZ");
   SetLocalModified(exe, DateTime{2026, 3, 5, 8, 30, 15});
   Open(Fixture());
@@ -120,16 +120,28 @@ TEST_F(StatsPageTest, MissingPiecesLeaveTheirLinesShort) {
   }
 }
 
-TEST_F(StatsPageTest, ExecutableNameInAnyCase) {
+TEST_F(StatsPageTest, TheExecutableNameMatchesAsTheFileSystemDecides) {
   Open(Fixture());
-  for (const char* name : {"KORVEX.EXE", "korvex.exe", "KorVex.Exe"}) {
-    SCOPED_TRACE(name);
+  // Whether this folder tells letter case apart decides whether another spelling counts.
+  TempDir probe;
+  testing::WriteFile(probe.path() / "probe", "");
+  const bool case_blind = std::filesystem::exists(probe.path() / "PROBE");
+  struct Case {
+    const char* name;
+    bool found;
+  };
+  const Case cases[] = {
+      {"KORVEX.EXE", true}, {"korvex.exe", case_blind}, {"KorVex.Exe", case_blind}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     TempDir app;
     host_.app_dir = app.path().string();
-    testing::WriteFile(app.path() / name, "MZ");
-    SetLocalModified(app.path() / name, DateTime{2025, 11, 2, 0, 0, 0});
+    testing::WriteFile(app.path() / c.name, "MZ");
+    SetLocalModified(app.path() / c.name, DateTime{2025, 11, 2, 0, 0, 0});
     ASSERT_TRUE(BuildStats(host_).ok());
-    EXPECT_NE(std::string::npos, Page().find("\r\nKorvex.exe: 11/2/2025<br><br>\r\n"));
+    const std::string line = c.found ? "\r\nKorvex.exe: 11/2/2025<br><br>\r\n"
+                                     : "\r\nUnable to determine Korvex.exe date.<br><br>\r\n";
+    EXPECT_NE(std::string::npos, Page().find(line)) << Page();
   }
 }
 
