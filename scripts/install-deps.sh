@@ -15,13 +15,17 @@ packages=(
   libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev
   qt6-base-dev
   clang libclang-rt-14-dev
-  # tests: second .mdb reader, FTP servers, window and tray
-  nodejs npm
+  # tests: FTP servers, window and tray
   python3 python3-pyftpdlib python3-openssl vsftpd openssl
   xvfb xauth trayer xdotool x11-utils imagemagick
   # tests: the site in a real browser, HTML 4.01 validity
   chromium opensp w3c-sgml-lib
 )
+
+# Node.js runs the second .mdb reader and the browser driver of the tests; a machine that
+# already has its own Node.js keeps it (Debian's packages would conflict with it).
+if ! command -v node >/dev/null 2>&1; then packages+=(nodejs); fi
+if ! command -v npm >/dev/null 2>&1; then packages+=(npm); fi
 
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -q
