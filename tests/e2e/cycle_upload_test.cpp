@@ -1,0 +1,321 @@
+// One update cycle of the real program against two real FTP servers on 127.0.0.1: the feed
+// server with its map account and its site account, and the centre's own web server. The
+// servers' command logs show who logged in and in what order; their home folders show what
+// arrived.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/number_text.h"
+#include "platform/ftp/ftp_test_server.h"
+
+namespace {
+namespace fs = std::filesystem;
+using vantrel::ftp::testing::RunProgram;
+using vantrel::ftp::testing::ServerProcess;
+using vantrel::ftp::testing::StartPyftpdlib;
+
+constexpr char kMapUser[] = "kxmap";
+constexpr char kMapPass[] = "MapPw-q7Zk41";
+constexpr char kSiteUser[] = "kxsite";
+constexpr char kSitePass[] = "SitePw-X9r2m8";
+constexpr char kCentreUser[] = "centreweb";
+constexpr char kCentrePass[] = "CentrePw-J3d8v5";
+constexpr char kWrongCentrePass[] = "WrongPw-T6n0c2";
+
+// The smallest GIF there is (1 x 1, one colour): stands in for the dispatch product's
+// background picture.
+constexpr unsigned char kTinyGif[] = {
+    0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80, 0x00, 0x00, 0xFF, 0xFF,
+    0xFF, 0x00, 0x00, 0x00, 0x21, 0xF9, 0x04, 0x01, 0x00, 0x00, 0x00, 0x00, 0x2C, 0x00, 0x00,
+    0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B};
+
+std::string Slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The user names of a server's logins, in the order the server saw them.
+std::vector<std::string> Logins(const fs::path& command_log) {
+  std::vector<std::string> users;
+  std::istringstream lines(Slurp(command_log));
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("USER ", 0) == 0) users.push_back(line.substr(5));
+  }
+  return users;
+}
+
+std::set<std::string> FileNames(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.insert(entry.path().filename().string());
+  return names;
+}
+
+// What the program publishes from its working folder: the pages and the background picture.
+std::set<std::string> PageFiles(const fs::path& work) {
+  std::set<std::string> names;
+  for (const auto& name : FileNames(work)) {
+    const bool page = name.size() > 4 && name.ends_with(".htm");
+    const bool picture = name.starts_with("KX") && name.ends_with("back.gif");
+    if ((page || picture) && fs::is_regular_file(work / name)) names.insert(name);
+  }
+  return names;
+}
+
+struct ProgramRun {
+  int exit_code = -1;  // -1: killed or ended by a signal
+  std::string out;
+  std::string err;
+};
+
+class CycleUploadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "vantrel-cycle-XXXXXX").string();
+    ASSERT_NE(nullptr, ::mkdtemp(pattern.data()));
+    dir_ = pattern;
+    for (const char* sub : {"feed/map", "feed/site", "www/vantrel", "dispatch", "work", "run",
+                            "cache", "home", "logs"}) {
+      fs::create_directories(dir_ / sub);
+    }
+    fs::permissions(dir_ / "work", fs::perms::owner_all);
+    fs::permissions(dir_ / "run", fs::perms::owner_all);
+
+    if (!StartPyftpdlib(
+            feed_,
+            {"--user", kMapUser, kMapPass, (dir_ / "feed/map").string(), "--user", kSiteUser,
+             kSitePass, (dir_ / "feed/site").string(), "--log", FeedLog().string()},
+            dir_ / "logs/feed.err")) {
+      if (!feed_.skip_reason().empty()) GTEST_SKIP() << feed_.skip_reason();
+      FAIL() << "feed server: " << feed_.error();
+    }
+    ASSERT_TRUE(StartPyftpdlib(centre_,
+                               {"--user", kCentreUser, kCentrePass, (dir_ / "www").string(),
+                                "--log", CentreLog().string()},
+                               dir_ / "logs/centre.err"))
+        << "centre's server: " << centre_.error();
+  }
+
+  void TearDown() override {
+    feed_.Stop();
+    centre_.Stop();
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  fs::path FeedLog() const { return dir_ / "logs/feed.log"; }
+  fs::path CentreLog() const { return dir_ / "logs/centre.log"; }
+  std::string CentreAddress() const { return "127.0.0.1:" + vantrel::IntText(centre_.port()); }
+
+  // A small dispatch database whose web-server settings point at the centre's server, with
+  // |web_password| as the password the program logs in with there.
+  void WriteDispatchFolder(const std::string& web_password) {
+    ASSERT_TRUE(RunProgram({VANTREL_KORVEX_SAMPLE,
+                            "--out",
+                            (dir_ / "dispatch/Korvex.mdb").string(),
+                            "--seed",
+                            "3",
+                            "--incidents",
+                            "40",
+                            "--resources",
+                            "12",
+                            "--strikes",
+                            "15",
+                            "--today",
+                            "2026-12-31",
+                            "--param",
+                            "WebL=1",
+                            "--param",
+                            "WebR=1",
+                            "--param",
+                            "WebIP=" + CentreAddress(),
+                            "--param",
+                            "WebDir=vantrel",
+                            "--param",
+                            std::string("WebName=") + kCentreUser,
+                            "--web-password",
+                            web_password},
+                           dir_ / "logs/sample.log"))
+        << Slurp(dir_ / "logs/sample.log");
+    std::ofstream(dir_ / "dispatch/KXback.gif", std::ios::binary)
+        .write(reinterpret_cast<const char*>(kTinyGif), sizeof kTinyGif);
+  }
+
+  // The settings file names the feed accounts but holds no password: those come from the
+  // environment only.
+  fs::path WriteSettings() {
+    const fs::path path = dir_ / "vantrel.ini";
+    std::ofstream(path) << "[Vantrel]\n"
+                        << "DispatchDir = " << (dir_ / "dispatch").string() << "\n"
+                        << "WorkDir = " << (dir_ / "work").string() << "\n"
+                        << "FeedHost = ftp://127.0.0.1:" << vantrel::IntText(feed_.port()) << "\n"
+                        << "FeedMapUser = " << kMapUser << "\n"
+                        << "FeedSiteUser = " << kSiteUser << "\n"
+                        << "ConnectTimeout = 5\nReplyTimeout = 5\nStallTimeout = 5\n";
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+    return path;
+  }
+
+  // Runs `vantrel --config CONFIG --headless --once` with a private runtime, cache and home
+  // folder and the feed passwords in its environment; killed after 20 seconds.
+  ProgramRun RunOnce(const fs::path& config) {
+    const std::string out_path = (dir_ / "logs/vantrel.out").string();
+    const std::string err_path = (dir_ / "logs/vantrel.err").string();
+    std::vector<std::string> args = {VANTREL_PROGRAM, "--config", config.string(), "--headless",
+                                     "--once"};
+    std::vector<std::string> env = {"PATH=/usr/bin:/bin",
+                                    "HOME=" + (dir_ / "home").string(),
+                                    "XDG_RUNTIME_DIR=" + (dir_ / "run").string(),
+                                    "XDG_CACHE_HOME=" + (dir_ / "cache").string(),
+                                    std::string("VANTREL_FEEDMAPPASS=") + kMapPass,
+                                    std::string("VANTREL_FEEDSITEPASS=") + kSitePass};
+    for (const char* keep : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+      if (const char* value = ::getenv(keep)) env.push_back(std::string(keep) + "=" + value);
+    }
+    std::vector<char*> argv, envp;
+    for (auto& a : args) argv.push_back(a.data());
+    for (auto& e : env) envp.push_back(e.data());
+    argv.push_back(nullptr);
+    envp.push_back(nullptr);
+
+    ProgramRun run;
+    const pid_t child = ::fork();
+    if (child < 0) {
+      ADD_FAILURE() << "fork failed";
+      return run;
+    }
+    if (child == 0) {
+      const int in = ::open("/dev/null", O_RDONLY);
+      const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (in < 0 || out < 0 || err < 0) ::_exit(127);
+      ::dup2(in, 0);
+      ::dup2(out, 1);
+      ::dup2(err, 2);
+      ::execve(argv[0], argv.data(), envp.data());
+      ::_exit(127);
+    }
+    int wstatus = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (::waitpid(child, &wstatus, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &wstatus, 0);
+        ADD_FAILURE() << "vantrel --once did not end within 20 seconds";
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (WIFEXITED(wstatus)) run.exit_code = WEXITSTATUS(wstatus);
+    run.out = Slurp(out_path);
+    run.err = Slurp(err_path);
+    return run;
+  }
+
+  // The cycle built the site, its background picture included.
+  void ExpectPagesBuilt() {
+    const std::set<std::string> pages = PageFiles(dir_ / "work");
+    for (const char* name : {"KXDEMO.htm", "KXDEMOrecent.htm", "KXDEMOstats.htm", "KXDEMOback.gif"})
+      EXPECT_EQ(1u, pages.count(name)) << name << " not in " << ::testing::PrintToString(pages);
+  }
+
+  // Every page of the working folder is in |folder| byte for byte, and nothing else is:
+  // no temporary or parked upload file is left behind.
+  void ExpectPublishedIn(const fs::path& folder) {
+    SCOPED_TRACE(folder.string());
+    const std::set<std::string> pages = PageFiles(dir_ / "work");
+    EXPECT_EQ(pages, FileNames(folder));
+    for (const auto& name : pages) {
+      if (!fs::exists(folder / name)) continue;
+      EXPECT_TRUE(Slurp(dir_ / "work" / name) == Slurp(folder / name)) << name << " differs";
+    }
+  }
+
+  // The map account receives at most the one incident map document, as the dispatch folder
+  // holds it. (A build without map writers writes none, and the account then stays empty.)
+  void ExpectMapPublished() {
+    const std::set<std::string> maps = FileNames(dir_ / "feed/map");
+    EXPECT_LE(maps.size(), 1u) << ::testing::PrintToString(maps);
+    for (const auto& name : maps) {
+      EXPECT_TRUE(name.ends_with(".kml")) << name;
+      EXPECT_TRUE(Slurp(dir_ / "dispatch" / name) == Slurp(dir_ / "feed/map" / name)) << name;
+    }
+  }
+
+  // No password in anything the run left readable: the program's output, the servers' logs,
+  // the pages and maps it wrote and published.
+  void ExpectNoPasswordIn(const ProgramRun& run) {
+    std::vector<std::pair<std::string, std::string>> texts = {{"stdout", run.out},
+                                                              {"stderr", run.err}};
+    for (const char* log : {"feed.log", "feed.err", "centre.log", "centre.err"}) {
+      texts.emplace_back(log, Slurp(dir_ / "logs" / log));
+    }
+    for (const char* folder : {"work", "dispatch", "feed", "www"}) {
+      for (const auto& entry : fs::recursive_directory_iterator(dir_ / folder)) {
+        if (entry.is_regular_file() && entry.path().extension() != ".mdb")
+          texts.emplace_back(entry.path().string(), Slurp(entry.path()));
+      }
+    }
+    for (const char* password : {kMapPass, kSitePass, kCentrePass, kWrongCentrePass}) {
+      for (const auto& [where, text] : texts) {
+        EXPECT_EQ(std::string::npos, text.find(password)) << password << " appears in " << where;
+      }
+    }
+  }
+
+  fs::path dir_;
+  ServerProcess feed_;
+  ServerProcess centre_;
+};
+
+TEST_F(CycleUploadTest, PublishesTheMapAndTheSiteToBothServers) {
+  WriteDispatchFolder(kCentrePass);
+  const ProgramRun run = RunOnce(WriteSettings());
+  EXPECT_EQ(0, run.exit_code) << run.out << run.err;
+
+  EXPECT_EQ((std::vector<std::string>{kMapUser, kSiteUser}), Logins(FeedLog()));
+  EXPECT_EQ((std::vector<std::string>{kCentreUser}), Logins(CentreLog()));
+
+  ExpectPagesBuilt();
+  ExpectPublishedIn(dir_ / "feed/site");
+  ExpectPublishedIn(dir_ / "www/vantrel");
+  EXPECT_EQ(std::set<std::string>{"vantrel"}, FileNames(dir_ / "www"));
+  ExpectMapPublished();
+  ExpectNoPasswordIn(run);
+}
+
+TEST_F(CycleUploadTest, ARefusedCentreLoginStillPublishesToTheFeedServerAndFails) {
+  WriteDispatchFolder(kWrongCentrePass);
+  const ProgramRun run = RunOnce(WriteSettings());
+  EXPECT_EQ(1, run.exit_code) << run.out << run.err;
+
+  EXPECT_EQ((std::vector<std::string>{kMapUser, kSiteUser}), Logins(FeedLog()));
+  EXPECT_EQ((std::vector<std::string>{kCentreUser}), Logins(CentreLog()));
+  ExpectPagesBuilt();
+  ExpectPublishedIn(dir_ / "feed/site");
+  ExpectMapPublished();
+  EXPECT_TRUE(FileNames(dir_ / "www/vantrel").empty());
+
+  EXPECT_NE(std::string::npos, (run.out + run.err).find(CentreAddress()))
+      << "the failure should name the centre's server\n"
+      << run.out << run.err;
+  ExpectNoPasswordIn(run);
+}
+
+}  // namespace
