@@ -96,6 +96,7 @@ class frmVantrelP : public site::SiteState, public site::SiteHost, public FormEv
   std::string VersionText() const override;
   std::string MapServiceAddress() const override;
   std::string GeneralDatePattern() const override;
+  std::vector<std::string> MonthNames() const override { return workstation_.MonthNames(); }
 
   const CycleReport& LastCycle() const { return cycle_; }
   // Outcome of the last FetchWebParam.

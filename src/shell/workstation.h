@@ -2,6 +2,7 @@
 // What the form needs to know about the machine it runs on.
 
 #include <string>
+#include <vector>
 
 #include "common/status.h"
 
@@ -14,6 +15,8 @@ class Workstation {
   // separator. Fails when no candidate folder can be used; the message lists what was tried.
   virtual Result<std::string> GetWorkDir() = 0;
   virtual std::string NetComputerName() const = 0;
+  // The full month names in the workstation's language, January first; empty for English.
+  virtual std::vector<std::string> MonthNames() const { return {}; }
 };
 
 }  // namespace vantrel::shell

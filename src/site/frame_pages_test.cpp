@@ -187,6 +187,18 @@ TEST_F(FramePagesTest, MonthListRunsBackAcrossTheYear) {
             std::string::npos);
 }
 
+TEST_F(FramePagesTest, MonthListSpeaksTheWorkstationsLanguage) {
+  testing::SetMonths(state(), 3, 2026);
+  host_.month_names = {"Januar", "Februar", "März",     "April",   "Mai",      "Juni",
+                       "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
+  ASSERT_TRUE(BuildHistory(host_).ok());
+  EXPECT_NE(Page("history").find("\r\n><font size = \"1\">März 2026</font></a></p>\r\n"
+                                 "<p><a href=\"KXTST20262.htm\"\r\n target=\"main\"\r\n"
+                                 "><font size = \"1\">Februar 2026</font></a></p>\r\n"),
+            std::string::npos)
+      << Page("history");
+}
+
 TEST_F(FramePagesTest, TypeListLinksEachTypeToItsOwnPage) {
   struct Case {
     const char* what;

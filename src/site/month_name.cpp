@@ -11,10 +11,11 @@ constexpr std::array<std::string_view, 12> kEnglish = {
 
 }  // namespace
 
-std::string MonthName(int month, std::string_view /*language*/) {
-  // Only English is built in; other languages fall back to it.
+std::string MonthName(int month, const std::vector<std::string>& local_names) {
   if (month < 1 || month > 12) return {};
-  return std::string(kEnglish[static_cast<std::size_t>(month - 1)]);
+  const auto index = static_cast<std::size_t>(month - 1);
+  if (local_names.size() == 12 && !local_names[index].empty()) return local_names[index];
+  return std::string(kEnglish[index]);
 }
 
 }  // namespace vantrel::site

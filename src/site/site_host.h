@@ -2,6 +2,7 @@
 // What the site builders need from the main form besides its state.
 
 #include <string>
+#include <vector>
 
 #include "common/clock.h"
 #include "common/dispatch_db.h"
@@ -35,6 +36,8 @@ class SiteHost {
   // Settings: scheme and host of the public map service; the pattern of the general date form.
   virtual std::string MapServiceAddress() const = 0;
   virtual std::string GeneralDatePattern() const = 0;
+  // The full month names in the workstation's language, January first; empty for English.
+  virtual std::vector<std::string> MonthNames() const { return {}; }
 };
 
 }  // namespace vantrel::site

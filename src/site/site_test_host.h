@@ -138,6 +138,7 @@ class RecordingHost : public SiteHost {
   std::string VersionText() const override { return "1.0.0"; }
   std::string MapServiceAddress() const override { return "https://maps.example.test"; }
   std::string GeneralDatePattern() const override { return "m/d/yyyy h:nn:ss AM/PM"; }
+  std::vector<std::string> MonthNames() const override { return month_names; }
 
   void SetDb(DispatchDb* db) { db_ = db; }
   FixedClock& clock() { return clock_; }
@@ -151,6 +152,8 @@ class RecordingHost : public SiteHost {
   std::vector<Status> send_results;
   int pumps = 0;
   std::string app_dir;
+  // The workstation's month names; empty for English.
+  std::vector<std::string> month_names;
 
  private:
   SiteState state_;

@@ -52,11 +52,16 @@ std::string NetComputerName();
 std::uint32_t CurrentUid();
 
 // The form's view of this machine.
+// The full month names of the user's locale (LC_TIME from the environment), January first;
+// empty when the locale is unknown or is the plain C/POSIX one, which means English.
+std::vector<std::string> LocaleMonthNames();
+
 class PosixWorkstation : public shell::Workstation {
  public:
   explicit PosixWorkstation(WorkDirEnv env) : env_(std::move(env)) {}
   Result<std::string> GetWorkDir() override { return workstation::GetWorkDir(env_); }
   std::string NetComputerName() const override { return workstation::NetComputerName(); }
+  std::vector<std::string> MonthNames() const override { return LocaleMonthNames(); }
 
  private:
   WorkDirEnv env_;

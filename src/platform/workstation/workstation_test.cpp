@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -170,3 +171,20 @@ TEST(AppDir, IsTheProgramFolderWithoutTrailingSeparator) {
 
 }  // namespace
 }  // namespace vantrel::workstation
+
+namespace {
+
+TEST(LocaleMonthNames, EnglishForThePlainLocaleAndTwelveNamesOtherwise) {
+  const char* old = std::getenv("LC_ALL");
+  const std::string saved = old ? old : "";
+  ::setenv("LC_ALL", "C", 1);
+  EXPECT_TRUE(vantrel::workstation::LocaleMonthNames().empty());
+  ::setenv("LC_ALL", "C.UTF-8", 1);
+  const auto names = vantrel::workstation::LocaleMonthNames();
+  EXPECT_TRUE(names.empty() || (names.size() == 12 && names[2] == "March")) << names.size();
+  ::setenv("LC_ALL", "xx_NOWHERE.UTF-8", 1);
+  EXPECT_TRUE(vantrel::workstation::LocaleMonthNames().empty());
+  if (old) ::setenv("LC_ALL", saved.c_str(), 1); else ::unsetenv("LC_ALL");
+}
+
+}  // namespace
