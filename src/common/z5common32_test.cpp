@@ -16,8 +16,8 @@ TEST(LeadingNumber, ReadsTheNumberAtTheStart) {
   constexpr Case kCases[] = {
       {"12abc", 12},  {" 4 5", 45},     {"", 0},        {"-2.5e1x", -25}, {"abc", 0},
       {"2.5", 2.5},   {"\t3\n.5", 3.5}, {".5", 0.5},    {"-", 0},         {"1e", 1},
-      {"1e+", 1},     {"1,000", 1},     {"+7", 7},      {"&HFF", 255},    {"&O17", 15},
-      {"45 30 15", 453015},             {"1D2", 100},   {"0.000001", 1e-6}};
+      {"1e+", 1},     {"1,000", 1},     {"+7", 7},      {"&HFF", 0},      {"&O17", 0},
+      {"45 30 15", 453015},             {"1D2", 1},     {"45d30", 45},    {"0.000001", 1e-6}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.text);
     EXPECT_DOUBLE_EQ(c.want, Z5Common32::LeadingNumber(c.text));

@@ -27,7 +27,13 @@ void frmVantrelP::ShowLab(const std::string& text) {
   pump_.DoEvents();
 }
 
-std::string frmVantrelP::AppDir() const { return settings_.DispatchDir; }
+// A folder given as "/srv/korvex/" must not leave a doubled separator in every path built on
+// it; the root folder keeps its one.
+std::string frmVantrelP::AppDir() const {
+  std::string dir = settings_.DispatchDir;
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  return dir;
+}
 
 std::string frmVantrelP::ComputerName() const { return workstation_.NetComputerName(); }
 

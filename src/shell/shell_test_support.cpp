@@ -57,22 +57,22 @@ class RecordingConnection : public FtpConnection {
   explicit RecordingConnection(RecordingFtp& owner) : owner_(owner) {}
   Status Connect(const FtpTarget& target) override {
     host_ = target.host;
-    owner_.log.push_back("connect " + target.host + " " + target.user +
-                         (target.remote_dir.empty() ? "" : " " + target.remote_dir));
+    owner_.Note("connect " + target.host + " " + target.user +
+                (target.remote_dir.empty() ? "" : " " + target.remote_dir));
     if (owner_.refuse.count(target.host)) return Error(ErrorCode::kNetwork, "login refused by " + target.host);
     connected_ = true;
     return Status::Ok();
   }
   bool IsConnected() const override { return connected_; }
   Status Upload(const std::filesystem::path&, std::string_view remote_name) override {
-    owner_.log.push_back("upload " + host_ + " " + std::string(remote_name));
+    owner_.Note("upload " + host_ + " " + std::string(remote_name));
     if (!connected_) return Error(ErrorCode::kNetwork, "not connected");
     if (owner_.fail_upload.count(std::string(remote_name)))
       return Error(ErrorCode::kNetwork, "upload of " + std::string(remote_name) + " failed");
     return Status::Ok();
   }
   void Disconnect() override {
-    if (connected_) owner_.log.push_back("disconnect " + host_);
+    if (connected_) owner_.Note("disconnect " + host_);
     connected_ = false;
   }
 
@@ -83,6 +83,11 @@ class RecordingConnection : public FtpConnection {
 };
 
 }  // namespace
+
+void RecordingFtp::Note(std::string entry) {
+  log.push_back(std::move(entry));
+  if (pump) pumps_at.push_back(pump->count);
+}
 
 std::unique_ptr<FtpConnection> RecordingFtp::Create() { return std::make_unique<RecordingConnection>(*this); }
 

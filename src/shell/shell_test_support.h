@@ -100,6 +100,10 @@ class RecordingFtp : public FtpFactory {
  public:
   std::unique_ptr<FtpConnection> Create() override;
   std::vector<std::string> log;  // "connect host user", "upload host name", "disconnect host"
+  // When |pump| is set: its count at each entry of |log|.
+  const CountingPump* pump = nullptr;
+  std::vector<int> pumps_at;
+  void Note(std::string entry);
   std::set<std::string> refuse;
   std::set<std::string> fail_upload;
   std::vector<std::string> With(const std::string& prefix) const;

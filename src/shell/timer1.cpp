@@ -220,6 +220,8 @@ bool frmVantrelP::OpenConnection(Session session, std::unique_ptr<FtpConnection>
   }
   pump_.DoEvents();
   if (session != Session::kMapFeed) pump_.DoEvents();
+  // The centre's server also had its folder selected, with events let run around it.
+  if (session == Session::kLocal) pump_.DoEvents();
 
   if (!connected.ok()) {
     connection.reset();

@@ -158,6 +158,41 @@ TEST(Timer1, AMapDocumentIsUploadedFromTheProgramFolder) {
             std::vector<std::string>(rig.ftp.log.begin(), rig.ftp.log.begin() + 3));
 }
 
+// Window events run at fixed points while the sessions come up: four times while a session
+// is set up, once after its login (twice for the site on the feed server), and for the
+// centre's server once before and once after its folder is selected.
+TEST(Timer1, EventsRunAtTheFixedPointsOfEachConnect) {
+  Rig rig;
+  rig.maps.map_file = "KXABC.kml";
+  rig.ftp.pump = &rig.pump;
+  rig.Load();
+  int pumps_at_first_slot = -1;
+  rig.sections.action = [&](site::SiteHost&, std::int32_t) {
+    if (pumps_at_first_slot < 0) pumps_at_first_slot = rig.pump.count;
+    return Status::Ok();
+  };
+  rig.Ticks(1);
+  // Login, upload, close of the map feed; the two logins; the two closing disconnects.
+  ASSERT_EQ(7u, rig.ftp.pumps_at.size());
+  const int* at = rig.ftp.pumps_at.data();
+  struct Step {
+    const char* between;
+    int pumps;
+  };
+  const Step kSteps[] = {
+      {"map-feed login .. map upload (login, map documents)", 2},
+      {"map upload .. map-feed close", 1},
+      {"map-feed close .. site login (close, set-up)", 5},
+      {"site login .. centre's login (site login, set-up)", 6},
+  };
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(kSteps[i].between);
+    EXPECT_EQ(kSteps[i].pumps, at[i + 1] - at[i]);
+  }
+  // Login, folder, once more, then the one run before the database work.
+  EXPECT_EQ(4, pumps_at_first_slot - at[4]);
+}
+
 TEST(Timer1, AStopWhileIdleEndsAtTheNextTickBeforeAnyWork) {
   Rig rig;
   rig.Load();

@@ -1,0 +1,26 @@
+#include <gtest/gtest.h>
+
+#include "shell/shell_test_support.h"
+
+namespace vantrel::shell::testing {
+namespace {
+
+TEST(frmVantrelP, AppDirEndsWithoutASeparator) {
+  struct Case {
+    const char* dispatch_dir;
+    const char* app_dir;
+  };
+  const Case kCases[] = {{"/srv/korvex", "/srv/korvex"},
+                         {"/srv/korvex/", "/srv/korvex"},
+                         {"/srv/korvex//", "/srv/korvex"},
+                         {"/", "/"}};
+  Rig rig(FixtureData(), false);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.dispatch_dir);
+    rig.settings.DispatchDir = c.dispatch_dir;
+    EXPECT_EQ(c.app_dir, rig.form->AppDir());
+  }
+}
+
+}  // namespace
+}  // namespace vantrel::shell::testing
