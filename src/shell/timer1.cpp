@@ -68,6 +68,12 @@ Status frmVantrelP::Tick() {
   }
   if (!any_due) return Status::Ok();
 
+  // Never build on settings that were never read (the database was missing at the last
+  // read): the pages would get no prefix and the uploads no targets.
+  if (!settings_read_.ok()) {
+    if (Status read = FetchWebParam(); !read.ok()) ShowLab(read.message());
+  }
+
   view_.SetTimerEnabled(false);
   bBusy = true;
   cycle_ = CycleReport{};

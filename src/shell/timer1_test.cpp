@@ -302,5 +302,21 @@ TEST(Timer1, AMissingDatabaseIsReportedAsSuch) {
   EXPECT_EQ(rig.form->kFirstBackoffTicks, rig.form->lCountdown[1]);
 }
 
+TEST(Timer1, ADatabaseThatAppearsAfterStartUpIsReadBeforeTheCycleBuilds) {
+  Rig rig(FixtureData(), false);
+  rig.Load();
+  EXPECT_FALSE(rig.form->LastSettingsRead().ok());
+  rig.Rewrite(FixtureData());
+  std::vector<std::string> prefixes;
+  rig.sections.action = [&](site::SiteHost& host, std::int32_t) {
+    prefixes.push_back(host.State().sPrefix);
+    return Status::Ok();
+  };
+  rig.Ticks(1);  // the first tick is not a settings tick
+  EXPECT_TRUE(rig.form->LastSettingsRead().ok());
+  EXPECT_EQ(std::vector<std::string>(7, "KXABC"), prefixes);
+  EXPECT_TRUE(rig.form->bWebL);
+}
+
 }  // namespace
 }  // namespace vantrel::shell::testing
