@@ -1,6 +1,5 @@
 #include "common/z5common32.h"
 
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -8,79 +7,12 @@
 #include <string>
 
 #include "common/dispatch_db.h"
+#include "common/utf8.h"
 
 namespace Z5Common32 {
 namespace {
 
 bool IsIgnoredBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
-
-// Windows-1252 codes 0x80..0x9F. The five codes the code page leaves undefined map to the
-// C1 control characters of the same number, so the mapping of all 256 codes is one to one.
-constexpr std::array<char32_t, 32> kCp1252High = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-char32_t CodeToChar(unsigned code) {
-  if (code >= 0x80 && code <= 0x9F) return kCp1252High[code - 0x80];
-  return code;
-}
-
-int CharToCode(char32_t c) {
-  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<int>(c);
-  for (unsigned i = 0; i < kCp1252High.size(); ++i)
-    if (kCp1252High[i] == c) return static_cast<int>(0x80 + i);
-  return -1;
-}
-
-// Decodes one UTF-8 sequence at |pos|; an invalid byte is taken as Windows-1252 itself.
-char32_t NextChar(std::string_view s, std::size_t& pos) {
-  const auto b0 = static_cast<unsigned char>(s[pos]);
-  auto cont = [&](std::size_t i) {
-    return pos + i < s.size() && (static_cast<unsigned char>(s[pos + i]) & 0xC0) == 0x80;
-  };
-  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[pos + i]) & 0x3Fu; };
-  if (b0 < 0x80) {
-    pos += 1;
-    return b0;
-  }
-  if ((b0 & 0xE0) == 0xC0 && cont(1)) {
-    char32_t c = ((b0 & 0x1Fu) << 6) | byte(1);
-    pos += 2;
-    return c;
-  }
-  if ((b0 & 0xF0) == 0xE0 && cont(1) && cont(2)) {
-    char32_t c = ((b0 & 0x0Fu) << 12) | (byte(1) << 6) | byte(2);
-    pos += 3;
-    return c;
-  }
-  if ((b0 & 0xF8) == 0xF0 && cont(1) && cont(2) && cont(3)) {
-    char32_t c = ((b0 & 0x07u) << 18) | (byte(1) << 12) | (byte(2) << 6) | byte(3);
-    pos += 4;
-    return c;
-  }
-  pos += 1;
-  return CodeToChar(b0);
-}
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 std::string TrimBlanks(std::string_view s) {
   std::size_t b = 0;
@@ -200,13 +132,13 @@ std::string ShiftText(std::string_view text, int offset) {
   const int shift = ((offset % 256) + 256) % 256;
   std::size_t pos = 0;
   while (pos < text.size()) {
-    const char32_t c = NextChar(text, pos);
-    const int code = CharToCode(c);
+    const char32_t c = vantrel::NextUtf8Char(text, pos);
+    const int code = vantrel::Cp1252FromChar(c);
     if (code < 0) {
-      AppendUtf8(out, c);
+      vantrel::AppendUtf8(out, c);
       continue;
     }
-    AppendUtf8(out, CodeToChar(static_cast<unsigned>((code + shift) % 256)));
+    vantrel::AppendUtf8(out, vantrel::CharFromCp1252(static_cast<unsigned char>((code + shift) % 256)));
   }
   return out;
 }

@@ -1,15 +1,11 @@
 #include "platform/jet/utf16.h"
 
+#include "common/utf8.h"
+
 #include <array>
 
 namespace vantrel::jet {
 namespace {
-
-constexpr std::array<char16_t, 32> kCp1252High = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 // Appends UTF-16 units, pairing surrogates across calls through |pending|.
 void AppendUnit(std::string& out, char16_t unit, char16_t& pending) {
@@ -32,24 +28,6 @@ void AppendUnit(std::string& out, char16_t unit, char16_t& pending) {
 }
 
 }  // namespace
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 std::string Utf8FromUtf16Le(const unsigned char* data, std::size_t size) {
   std::string out;
@@ -90,7 +68,7 @@ std::string Utf8FromCp1252(const unsigned char* data, std::size_t size) {
   out.reserve(size);
   for (std::size_t i = 0; i < size; ++i) {
     const unsigned char c = data[i];
-    AppendUtf8(out, c >= 0x80 && c <= 0x9F ? kCp1252High[c - 0x80] : c);
+    AppendUtf8(out, CharFromCp1252(c));
   }
   return out;
 }

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string>
 
+#include "common/utf8.h"
+
 namespace vantrel::jet {
 
 // UTF-16 little-endian (surrogate pairs joined, a lone surrogate becomes U+FFFD).
@@ -16,7 +18,6 @@ std::string Utf8FromJet4Text(const unsigned char* data, std::size_t size);
 // Windows-1252 (Jet 3 text).
 std::string Utf8FromCp1252(const unsigned char* data, std::size_t size);
 
-void AppendUtf8(std::string& out, char32_t c);
-inline void AppendUtf8FromLatin1(std::string& out, unsigned char c) { AppendUtf8(out, c); }
+inline void AppendUtf8FromLatin1(std::string& out, unsigned char c) { vantrel::AppendUtf8(out, c); }
 
 }  // namespace vantrel::jet
