@@ -1,47 +1,30 @@
 // The real program, started as a user or a cron job would start it.
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-#include <thread>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/workstation/instance_lock.h"
+#include "support/test_support.h"
 
 namespace {
 namespace fs = std::filesystem;
 
-struct ProgramRun {
-  int exit_code = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using vantrel::test_support::Command;
+using vantrel::test_support::CommandResult;
+using ProgramRun = CommandResult;
 
 class ProgramTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "vantrel-prog-XXXXXX").string();
-    dir_ = ::mkdtemp(tmpl.data());
+  ProgramTest() : dir_(temp_.path().string()) {
     fs::create_directories(dir_ + "/run");
     fs::permissions(dir_ + "/run", fs::perms::owner_all);
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   std::string WriteConfig(const std::string& body) {
     const std::string path = dir_ + "/vantrel.ini";
@@ -53,44 +36,21 @@ class ProgramTest : public ::testing::Test {
   // Runs the program with a private runtime, cache and home folder; waits at most two
   // minutes, then kills it.
   ProgramRun Start(std::vector<std::string> args, std::vector<std::string> extra_env = {}) {
-    const std::string out_path = dir_ + "/stdout.txt";
-    const std::string err_path = dir_ + "/stderr.txt";
-    std::vector<std::string> env = {"XDG_RUNTIME_DIR=" + dir_ + "/run", "XDG_CACHE_HOME=" + dir_ + "/cache",
-                                    "HOME=" + dir_ + "/home", "PATH=/usr/bin:/bin"};
-    env.insert(env.end(), extra_env.begin(), extra_env.end());
-    args.insert(args.begin(), VANTREL_PROGRAM);
-    const pid_t child = ::fork();
-    if (child == 0) {
-      const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      ::dup2(out, 1);
-      ::dup2(err, 2);
-      std::vector<char*> argv, envp;
-      for (auto& a : args) argv.push_back(a.data());
-      for (auto& e : env) envp.push_back(e.data());
-      argv.push_back(nullptr);
-      envp.push_back(nullptr);
-      ::execve(argv[0], argv.data(), envp.data());
-      ::_exit(127);
-    }
-    ProgramRun run;
-    int wstatus = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-    while (::waitpid(child, &wstatus, WNOHANG) == 0) {
-      if (std::chrono::steady_clock::now() > deadline) {
-        ::kill(child, SIGKILL);
-        ::waitpid(child, &wstatus, 0);
-        ADD_FAILURE() << "the program did not end in time";
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    if (WIFEXITED(wstatus)) run.exit_code = WEXITSTATUS(wstatus);
-    run.out = Slurp(out_path);
-    run.err = Slurp(err_path);
+    Command command;
+    command.args = std::move(args);
+    command.args.insert(command.args.begin(), VANTREL_PROGRAM);
+    command.env = {"XDG_RUNTIME_DIR=" + dir_ + "/run", "XDG_CACHE_HOME=" + dir_ + "/cache",
+                   "HOME=" + dir_ + "/home", "PATH=/usr/bin:/bin"};
+    command.env.insert(command.env.end(), extra_env.begin(), extra_env.end());
+    command.out_file = dir_ + "/stdout.txt";
+    command.err_file = dir_ + "/stderr.txt";
+    command.limit = std::chrono::minutes(2);
+    ProgramRun run = vantrel::test_support::RunCommand(command);
+    if (run.timed_out) ADD_FAILURE() << "the program did not end in time";
     return run;
   }
 
+  vantrel::test_support::TempDir temp_{"vantrel-prog"};
   std::string dir_;
 };
 

@@ -2,37 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include "site/pages_test_db.h"
 #include "site/pages_test_support.h"
+#include "site/site_test_db.h"
 #include "site/site_test_host.h"
 
 namespace vantrel::site {
 namespace {
 
 using testing::Crlf;
+using testing::DispatchFixture;
 using testing::kBodyPageHead;
-using testing::PagesDb;
 using testing::ReadFile;
-using testing::RecordingHost;
-using testing::TempDir;
 
-class FramePagesTest : public ::testing::Test {
- protected:
-  FramePagesTest() : host_(dir_.WorkDir()) {}
-
-  void OpenDb(const PagesDb& fixture) {
-    db_ = fixture.Open(dir_.path() / "Korvex.mdb");
-    host_.SetDb(db_.get());
-  }
-  SiteState& state() { return host_.State(); }
-  std::string Page(const std::string& name) {
-    return ReadFile(dir_.path() / ("KXTST" + name + ".htm"));
-  }
-
-  TempDir dir_;
-  RecordingHost host_;
-  std::unique_ptr<DispatchDb> db_;
-};
+class FramePagesTest : public testing::SiteTest {};
 
 TEST_F(FramePagesTest, FrameSetNamesTheThreeFramesUnderTheBarePrefix) {
   ASSERT_TRUE(BuildFrame(host_).ok());
@@ -75,9 +57,9 @@ TEST_F(FramePagesTest, BannerShowsTheEscapedUnitName) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    PagesDb fixture;
+    DispatchFixture fixture;
     if (c.has_row) fixture.Param("UnitName", jet4::Null{}, std::string(c.unit));
-    OpenDb(fixture);
+    Open(fixture);
     ASSERT_TRUE(BuildTop(host_).ok());
     EXPECT_EQ(Crlf(std::string(kBodyPageHead) + "<center><h2>Korvex - " + c.shown +
                    "</h2></center>\n</body>\n</html>\n"),
@@ -136,9 +118,9 @@ TEST_F(FramePagesTest, MenuPointsItsMapEntryByVTMap) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    PagesDb fixture;
+    DispatchFixture fixture;
     if (!std::holds_alternative<jet4::Null>(c.vtmap)) fixture.Param("VTMap", c.vtmap, jet4::Null{});
-    OpenDb(fixture);
+    Open(fixture);
     state().sWebNote = "Call 555-0100 & ask for <dispatch>";
     state().MapServerBase = c.map_server_base;
     ASSERT_TRUE(BuildLeft(host_).ok());
@@ -149,7 +131,7 @@ TEST_F(FramePagesTest, MenuPointsItsMapEntryByVTMap) {
 }
 
 TEST_F(FramePagesTest, MenuWritesAnEmptyNoteLine) {
-  OpenDb(PagesDb{});
+  Open(DispatchFixture{});
   ASSERT_TRUE(BuildLeft(host_).ok());
   EXPECT_NE(Page("left").find("\r\n<p align = \"center\"><font size=\"2\"></font></p>\r\n"),
             std::string::npos);

@@ -2,23 +2,21 @@
 #include <gtest/gtest.h>
 
 #include "site/handle.h"
-#include "site/pages_test_db.h"
 #include "site/pages_test_support.h"
+#include "site/site_test_db.h"
 #include "site/site_test_host.h"
 
 namespace vantrel::site {
 namespace {
 
+using testing::DispatchFixture;
 using testing::FileNames;
-using testing::PagesDb;
 using testing::ReadFile;
-using testing::RecordingHost;
-using testing::TempDir;
 
 using Log = std::vector<std::string>;
 
-PagesDb Fixture() {
-  PagesDb f;
+DispatchFixture Fixture() {
+  DispatchFixture f;
   f.Param("UnitName", jet4::Null{}, std::string("Ridge County"));
   f.Type(3, "Medical");
   f.Type(2, "Wildland Fire");
@@ -32,23 +30,15 @@ PagesDb Fixture() {
   return f;
 }
 
-class HandlePagesTest : public ::testing::Test {
+class HandlePagesTest : public testing::SiteTest {
  protected:
-  HandlePagesTest() : host_(dir_.WorkDir() + "work/", DateTime{2026, 1, 12, 8, 0, 0}) {
-    std::filesystem::create_directory(dir_.path() / "work");
+  HandlePagesTest() : SiteTest("work", DateTime{2026, 1, 12, 8, 0, 0}) {
     host_.app_dir = dir_.path().string();
     testing::SetMonths(host_.State(), 1, 2026);
     SiteState& state = host_.State();
     state.iTypes = 3;
     state.sTypes = {"", "Wildland Fire", "Medical", "Hazmat"};
     state.lTypeIDs = {0, 2, 3, 7};
-  }
-  void Open(const PagesDb& fixture) {
-    db_ = fixture.Open(dir_.path() / "Korvex.mdb");
-    host_.SetDb(db_.get());
-  }
-  std::string Page(const std::string& name) {
-    return ReadFile(dir_.path() / "work" / ("KXTST" + name + ".htm"));
   }
   // Every page was complete, as it is now on disk, when it was sent.
   void ExpectSentAsWritten() {
@@ -63,10 +53,6 @@ class HandlePagesTest : public ::testing::Test {
       ++n;
     }
   }
-
-  TempDir dir_;
-  RecordingHost host_;
-  std::unique_ptr<DispatchDb> db_;
 };
 
 TEST_F(HandlePagesTest, SlotOneWritesTheFramePagesInOrderThenThePicture) {
@@ -140,7 +126,7 @@ TEST_F(HandlePagesTest, AFailingBuilderEndsTheSlotWithoutReady) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.slot);
-    PagesDb fixture = Fixture();
+    DispatchFixture fixture = Fixture();
     fixture.omit = {c.omit};
     Open(fixture);
     host_.log.clear();

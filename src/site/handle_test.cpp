@@ -12,48 +12,44 @@ namespace {
 
 using testing::DispatchFixture;
 using testing::FileNames;
-using testing::kNull;
 using testing::Long;
 using testing::ReadFile;
-using testing::RecordingHost;
-using testing::TempDir;
 using testing::Text;
-using testing::When;
 using testing::WriteFile;
 
 using Log = std::vector<std::string>;
 
-class HandleTest : public ::testing::Test {
+class HandleTest : public testing::SiteTest {
  protected:
-  HandleTest() : host_(Work()) {
-    std::filesystem::create_directory(dir_.path() / "work");
+  HandleTest() : SiteTest("work") {
     std::filesystem::create_directory(dir_.path() / "app");
     host_.app_dir = (dir_.path() / "app").string();
     host_.State().sFields = {"", "Name", "Location"};
   }
 
-  std::string Work() const { return dir_.WorkDir() + "work/"; }
-  std::filesystem::path WorkFile(const std::string& name) const {
-    return dir_.path() / "work" / name;
-  }
+  std::filesystem::path WorkFile(const std::string& name) const { return work_ / name; }
 
   void OpenDb() {
     DispatchFixture f;
     f.type.rows = {{Long(1), Text("Wildland Fire")}};
-    f.incident.rows = {
-        {Long(1), When(2026, 3, 6, 9, 0), Text("KXA"), Text("1"), Text("Open & recent"), Long(1),
-         Long(1), Text("Hill <2>"), kNull, kNull, false},
-        {Long(2), When(2026, 3, 7, 10, 0), Text("KXA"), Text("2"), Text("Closed"), Long(1), Long(2),
-         Text("Lake"), kNull, kNull, false},
-        {Long(3), When(2026, 2, 1, 9, 0), Text("KXA"), Text("3"), Text("Open, old"), Long(1),
-         Long(1), Text("Ridge"), kNull, kNull, false}};
-    db_ = f.Open(dir_.path() / "Korvex.mdb");
-    host_.SetDb(db_.get());
+    f.Incident({.id = 1,
+                .date = {2026, 3, 6, 9, 0, 0},
+                .num = "1",
+                .name = "Open & recent",
+                .location = "Hill <2>"});
+    f.Incident({.id = 2,
+                .date = {2026, 3, 7, 10, 0, 0},
+                .num = "2",
+                .name = "Closed",
+                .status = 2,
+                .location = "Lake"});
+    f.Incident({.id = 3,
+                .date = {2026, 2, 1, 9, 0, 0},
+                .num = "3",
+                .name = "Open, old",
+                .location = "Ridge"});
+    Open(f);
   }
-
-  TempDir dir_;
-  RecordingHost host_;
-  std::unique_ptr<DispatchDb> db_;
 };
 
 TEST_F(HandleTest, SlotsTwoAndThreeWriteTheirPageAndSendItWhenComplete) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "site/pages_test_support.h"
 #include "site/save_array.h"
 #include "site/site_test_db.h"
 #include "site/site_test_host.h"
@@ -16,8 +17,6 @@ using testing::kNull;
 using testing::kTablePageHead;
 using testing::Long;
 using testing::ReadFile;
-using testing::RecordingHost;
-using testing::TempDir;
 using testing::Text;
 using testing::When;
 
@@ -32,9 +31,17 @@ DispatchFixture Fixture() {
   auto incident = [&](int id, jet4::Value date, const char* name, int type, int status,
                       const char* location, jet4::Value actual, jet4::Value comment,
                       bool no_vell = false) {
-    std::string num = "0" + std::to_string(id);
-    f.incident.rows.push_back({Long(id), date, Text("KXA"), num, Text(name), Long(type),
-                               Long(status), Text(location), actual, comment, no_vell});
+    const std::string num = "0" + std::to_string(id);
+    f.Incident({.id = id,
+                .date = std::get<DateTime>(date),
+                .num = num.c_str(),
+                .name = name,
+                .type = type,
+                .status = status,
+                .location = location,
+                .actual = actual,
+                .comment = comment,
+                .no_vell = no_vell});
   };
   incident(101, When(2026, 3, 7, 13, 59), "Ridge Fire", 1, 1, "Mile 4 Hwy 12", Text("   "),
            Text("Crews <script>alert(1)</script> & air"));
@@ -60,36 +67,23 @@ DispatchFixture Fixture() {
                  {Long(107), Text("F2"), 3.0, 1.0, Text("Brush")},
                  {Long(109), Text("F3"), 12.5, 3.0, Text("Timber")},
                  {Long(110), Text("F4"), kNull, 1.5, kNull}};
-  f.resource.rows = {{Text("E12"), Long(101)},
-                     {Text("B3"), Long(101)},
-                     {Text("A7"), Long(101)},
-                     {Text("P1"), Long(107)},
-                     {Text("H-1"), Long(109)}};
+  for (const char* code : {"E12", "B3", "A7"}) f.Resource(code, "", Long(101), 0, 0);
+  f.Resource("P1", "", Long(107), 0, 0);
+  f.Resource("H-1", "", Long(109), 0, 0);
   return f;
 }
 
-class RecentOpenTest : public ::testing::Test {
+class RecentOpenTest : public testing::SiteTest {
  protected:
-  RecentOpenTest() : host_(dir_.WorkDir()) {}
-
-  void OpenDb(const DispatchFixture& fixture) {
-    db_ = fixture.Open(dir_.path() / "Korvex.mdb");
-    host_.SetDb(db_.get());
-  }
-  SiteState& state() { return host_.State(); }
   std::vector<std::string> Column(std::int16_t col) {
     std::vector<std::string> cells;
     for (std::int32_t r = 1; r <= state().lRows; ++r) cells.push_back(GridCell(state(), col, r));
     return cells;
   }
-
-  TempDir dir_;
-  RecordingHost host_;
-  std::unique_ptr<DispatchDb> db_;
 };
 
 TEST_F(RecentOpenTest, ListsTheIncidentsOfEachModeNewestFirst) {
-  OpenDb(Fixture());
+  Open(Fixture());
   struct Case {
     std::int16_t mode;
     bool show_le;
@@ -135,7 +129,7 @@ TEST_F(RecentOpenTest, TheCutOffIsMidnightFourDaysBack) {
 }
 
 TEST_F(RecentOpenTest, RecentPageWithEveryKnownColumnAndAnUnknownOne) {
-  OpenDb(Fixture());
+  Open(Fixture());
   state().sFields = {"",           "Date/Time", "Inc#/Fiscal", "Name",      "Type", "Location",
                      "WebComment", "Acres",     "Fuels",       "Resources", "IC",   "Wind <kt>"};
   state().bShowLE = true;
@@ -183,7 +177,7 @@ TEST_F(RecentOpenTest, RecentPageWithEveryKnownColumnAndAnUnknownOne) {
 }
 
 TEST_F(RecentOpenTest, OpenPage) {
-  OpenDb(Fixture());
+  Open(Fixture());
   state().sFields = {"", "Inc #", "Date", "Location"};
   ASSERT_TRUE(RecentOpen42(host_, 2).ok());
   ASSERT_TRUE(SaveArray(host_, "open", "Open Incidents").ok());
@@ -219,7 +213,7 @@ TEST_F(RecentOpenTest, OpenPage) {
 }
 
 TEST_F(RecentOpenTest, NoConfiguredColumnsStillGivesOneRowPerIncident) {
-  OpenDb(Fixture());
+  Open(Fixture());
   state().sFields = {""};
   ASSERT_TRUE(RecentOpen42(host_, 1).ok());
   EXPECT_EQ(0, state().iCols);
@@ -229,7 +223,7 @@ TEST_F(RecentOpenTest, NoConfiguredColumnsStillGivesOneRowPerIncident) {
 TEST_F(RecentOpenTest, AFailingQueryEndsTheTableWithTheRowsSoFar) {
   DispatchFixture fixture = Fixture();
   fixture.omit = {"FireInfo"};
-  OpenDb(fixture);
+  Open(fixture);
   state().sFields = {"", "Name", "Acres"};
   Status status = RecentOpen42(host_, 1);
   EXPECT_FALSE(status.ok());

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "site/pages_test_db.h"
 #include "site/pages_test_support.h"
 #include "site/save_array.h"
+#include "site/site_test_db.h"
 #include "site/site_test_host.h"
 #include "site/table_grid.h"
 
@@ -12,14 +12,12 @@ namespace vantrel::site {
 namespace {
 
 using testing::Crlf;
-using testing::PagesDb;
+using testing::DispatchFixture;
 using testing::ReadFile;
-using testing::RecordingHost;
 using testing::TablePageText;
-using testing::TempDir;
 
-PagesDb Fixture() {
-  PagesDb f;
+DispatchFixture Fixture() {
+  DispatchFixture f;
   f.Type(1, "Medical");
   f.Type(5, "Law Enforcement");
   f.Incident({.id = 401, .date = {2026, 3, 7, 9, 0, 0}, .name = "Ridge <Fire>", .type = 1});
@@ -29,35 +27,18 @@ PagesDb Fixture() {
                    {std::int64_t{7}, std::string("OS&")}};
   f.idl.rows = {{std::int64_t{10}, std::string("ST10"), std::string("Station 10")},
                 {std::int64_t{20}, std::string("ST20"), std::string("Station <20>")}};
-  auto resource = [&](const char* code, const char* describe, jet4::Value incident, int idl,
-                      int status, bool vantrel = true, bool purged = false) {
-    f.resource.rows.push_back({std::string(code), std::string(describe), std::move(incident),
-                               std::int64_t{idl}, std::int64_t{status}, vantrel, purged});
-  };
-  resource("E12", "Engine 12", std::int64_t{401}, 20, 7);
-  resource("B3", "Battalion 3", std::int64_t{0}, 10, 6);
-  resource("P1", "Patrol 1", std::int64_t{402}, 10, 2);
-  resource("A7", "Ambulance 7", std::int64_t{999}, 10, 99);
-  resource("W2", "Water Tender", jet4::Null{}, 55, 6);
-  resource("C4", "Chief & 4", std::int64_t{0}, 20, 7);
-  resource("X9", "Not published", std::int64_t{0}, 10, 6, false);
-  resource("Z1", "Purged", std::int64_t{0}, 10, 6, true, true);
+  f.Resource("E12", "Engine 12", std::int64_t{401}, 20, 7);
+  f.Resource("B3", "Battalion 3", std::int64_t{0}, 10, 6);
+  f.Resource("P1", "Patrol 1", std::int64_t{402}, 10, 2);
+  f.Resource("A7", "Ambulance 7", std::int64_t{999}, 10, 99);
+  f.Resource("W2", "Water Tender", jet4::Null{}, 55, 6);
+  f.Resource("C4", "Chief & 4", std::int64_t{0}, 20, 7);
+  f.Resource("X9", "Not published", std::int64_t{0}, 10, 6, false);
+  f.Resource("Z1", "Purged", std::int64_t{0}, 10, 6, true, true);
   return f;
 }
 
-class ResourcePageTest : public ::testing::Test {
- protected:
-  ResourcePageTest() : host_(dir_.WorkDir()) {}
-  void Open(const PagesDb& fixture) {
-    db_ = fixture.Open(dir_.path() / "Korvex.mdb");
-    host_.SetDb(db_.get());
-  }
-  SiteState& state() { return host_.State(); }
-
-  TempDir dir_;
-  RecordingHost host_;
-  std::unique_ptr<DispatchDb> db_;
-};
+class ResourcePageTest : public testing::SiteTest {};
 
 TEST_F(ResourcePageTest, PageByResourceCodeWithTheBoldStatuses) {
   Open(Fixture());
@@ -103,7 +84,7 @@ TEST_F(ResourcePageTest, SortSettingAndBoldOff) {
 TEST_F(ResourcePageTest, MissingLookupTableIsAnError) {
   for (const char* table : {"Status", "IDL", "Incident"}) {
     SCOPED_TRACE(table);
-    PagesDb fixture = Fixture();
+    DispatchFixture fixture = Fixture();
     fixture.omit = {table};
     Open(fixture);
     Status built = BuildResources(host_);

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "site/pages_test_support.h"
 #include "site/site_test_host.h"
 #include "site/table_grid.h"
 
@@ -13,24 +14,11 @@ namespace {
 using testing::Crlf;
 using testing::FileNames;
 using testing::ReadFile;
-using testing::RecordingHost;
-using testing::TempDir;
 using testing::WriteFile;
 
 using testing::kTablePageHead;
 
-class SaveArrayTest : public ::testing::Test {
- protected:
-  SaveArrayTest() : host_(dir_.WorkDir()) {}
-
-  SiteState& state() { return host_.State(); }
-  std::string Page(const std::string& name) const {
-    return ReadFile(dir_.path() / ("KXTST" + name + ".htm"));
-  }
-
-  TempDir dir_;
-  RecordingHost host_;
-};
+class SaveArrayTest : public testing::SiteTest {};
 
 TEST_F(SaveArrayTest, WritesTitleHeaderAndRowsAndMarksEmptyCells) {
   ResetGrid(state(), 3);

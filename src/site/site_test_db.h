@@ -1,6 +1,7 @@
 #pragma once
-// Test support: a small dispatch database written as a real .mdb file and opened through
-// the real database layer.
+// Test support for the site builders: a dispatch database with every table the builders
+// read, written as a real .mdb file and opened through the real database layer. Tests fill
+// the rows they need; tables named in |omit| are left out of the file.
 
 #include <gtest/gtest.h>
 
@@ -24,11 +25,30 @@ inline jet4::Value When(int y, int mo, int d, int h, int mi) {
 }
 inline const jet4::Value kNull = jet4::Null{};
 
-// The incident tables with no rows; tests add the rows they need.
+// One incident row; the fields a test does not name take these defaults.
+struct IncidentFields {
+  int id = 0;
+  DateTime date;
+  const char* num = nullptr;  // IncidentNum; "26-" + id when not given
+  const char* name = "Incident";
+  int type = 1;
+  int status = 1;
+  const char* location = "";
+  jet4::Value actual = jet4::Null{};
+  jet4::Value comment = jet4::Null{};
+  bool no_vell = false;
+};
+
 struct DispatchFixture {
+  jet4::Table param{"Param",
+                    {{"ParamCode", ColumnType::kText, 50},
+                     {"ParamVal", ColumnType::kDouble},
+                     {"ParamText", ColumnType::kText, 255}},
+                    {}};
   jet4::Table incident{"Incident",
                        {{"IncidentID", ColumnType::kLong},
                         {"IncidentDate", ColumnType::kDateTime},
+                        {"IncidentYear", ColumnType::kInteger},
                         {"AgencyCode", ColumnType::kText, 10},
                         {"IncidentNum", ColumnType::kText, 20},
                         {"IncidentName", ColumnType::kText, 100},
@@ -37,7 +57,9 @@ struct DispatchFixture {
                         {"Location", ColumnType::kText, 200},
                         {"ActualLocation", ColumnType::kText, 200},
                         {"WebComment", ColumnType::kMemo},
-                        {"NoVellComm", ColumnType::kBoolean}},
+                        {"NoVellComm", ColumnType::kBoolean},
+                        {"MgtCodePrefix", ColumnType::kText, 10},
+                        {"MgtCodeNumber", ColumnType::kText, 20}},
                        {}};
   jet4::Table type{"IncidentType",
                    {{"IncidentTypeID", ColumnType::kLong}, {"Describe", ColumnType::kText, 50}},
@@ -59,20 +81,63 @@ struct DispatchFixture {
                     {"IAcres", ColumnType::kDouble},
                     {"IFuels", ColumnType::kText, 50}},
                    {}};
-  jet4::Table resource{
-      "Resource", {{"ResourceCode", ColumnType::kText, 20}, {"IncidentID", ColumnType::kLong}}, {}};
-  // Tables left out of the file, to make a query fail.
+  jet4::Table resource{"Resource",
+                       {{"ResourceCode", ColumnType::kText, 20},
+                        {"Describe", ColumnType::kText, 50},
+                        {"IncidentID", ColumnType::kLong},
+                        {"IDLID", ColumnType::kLong},
+                        {"StatusID", ColumnType::kLong},
+                        {"Vantrel", ColumnType::kBoolean},
+                        {"Purged", ColumnType::kBoolean}},
+                       {}};
+  jet4::Table status{
+      "Status", {{"StatusID", ColumnType::kLong}, {"StatusCode", ColumnType::kText, 20}}, {}};
+  jet4::Table idl{"IDL",
+                  {{"IDLID", ColumnType::kLong},
+                   {"IDLCode", ColumnType::kText, 20},
+                   {"Describe", ColumnType::kText, 100}},
+                  {}};
+  jet4::Table db_time{"DBTime",
+                      {{"dbDate", ColumnType::kDateTime},
+                       {"ComputerName", ColumnType::kText, 50},
+                       {"Delay", ColumnType::kLong}},
+                      {}};
   std::vector<std::string> omit;
 
-  // Writes the file to |path| and opens it; fails the test when either step fails.
-  std::unique_ptr<DispatchDb> Open(const std::filesystem::path& path) const {
+  void Param(const char* code, jet4::Value val, jet4::Value text) {
+    param.rows.push_back({std::string(code), std::move(val), std::move(text)});
+  }
+  void Type(int id, const char* describe) {
+    type.rows.push_back({std::int64_t{id}, std::string(describe)});
+  }
+  // AgencyCode is "KXA", IncidentYear the date's year.
+  void Incident(const IncidentFields& s) {
+    incident.rows.push_back(
+        {std::int64_t{s.id}, s.date, std::int64_t{s.date.year}, std::string("KXA"),
+         s.num != nullptr ? std::string(s.num) : "26-" + std::to_string(s.id), std::string(s.name),
+         std::int64_t{s.type}, std::int64_t{s.status}, std::string(s.location), s.actual, s.comment,
+         s.no_vell, std::string("MGT"), std::string("999")});
+  }
+  void Resource(const char* code, const char* describe, jet4::Value incident_id, int idl_id,
+                int status_id, bool vantrel = true, bool purged = false) {
+    resource.rows.push_back({std::string(code), std::string(describe), std::move(incident_id),
+                             std::int64_t{idl_id}, std::int64_t{status_id}, vantrel, purged});
+  }
+
+  jet4::Database Database() const {
     jet4::Database db;
-    for (const jet4::Table* t : {&incident, &type, &job_code, &ic, &fire, &resource}) {
+    for (const jet4::Table* t :
+         {&param, &incident, &type, &job_code, &ic, &fire, &resource, &status, &idl, &db_time}) {
       bool skip = false;
       for (const auto& name : omit) skip = skip || name == t->name;
       if (!skip) db.tables.push_back(*t);
     }
-    Status written = jet4::WriteDatabase(db, path);
+    return db;
+  }
+
+  // Writes the file to |path| and opens it; fails the test when either step fails.
+  std::unique_ptr<DispatchDb> Open(const std::filesystem::path& path) const {
+    Status written = jet4::WriteDatabase(Database(), path);
     EXPECT_TRUE(written.ok()) << written.message();
     auto dispatch = MakeJetDispatchDb(DispatchDbOptions{path.string(), "", ""});
     Status opened = dispatch->Open();

@@ -1,17 +1,14 @@
 #pragma once
 // Test support for the site builders: a SiteHost that records what the builders ask of the
-// form (status texts, event pumps, uploads in order) over a real working folder, and small
-// file helpers. Only the clock is fixed; the database, when a test needs one, is real.
+// form (status texts, event pumps, uploads in order) over a real working folder, and the
+// test fixture that owns the folder, the host and the database. Only the clock is fixed;
+// the database, when a test needs one, is real.
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <random>
-#include <sstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,53 +16,14 @@
 #include "common/dispatch_db.h"
 #include "site/site_host.h"
 #include "site/site_state.h"
+#include "support/test_support.h"
 
 namespace vantrel::site::testing {
 
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class TempDir {
- public:
-  TempDir() {
-    std::random_device seed;
-    const auto base = std::filesystem::temp_directory_path();
-    for (;;) {
-      path_ = base / ("vantrel-site-" + std::to_string(seed()));
-      if (std::filesystem::create_directory(path_)) break;
-    }
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-  // The folder as the program holds it: UTF-8 text with a trailing separator.
-  std::string WorkDir() const { return path_.string() + "/"; }
-
- private:
-  std::filesystem::path path_;
-};
-
-inline std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void WriteFile(const std::filesystem::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-}
-
-// Files in |dir|, by name, sorted.
-inline std::vector<std::string> FileNames(const std::filesystem::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
+using vantrel::test_support::FileNames;
+using vantrel::test_support::ReadFile;
+using vantrel::test_support::TempDir;
+using vantrel::test_support::WriteFile;
 
 // "Unix" line ends to the page's CR LF, so expected pages can be written as raw strings.
 inline std::string Crlf(const std::string& text) {
@@ -77,25 +35,12 @@ inline std::string Crlf(const std::string& text) {
   return out;
 }
 
-// The head of every table page of the prefix "KXTST", up to the title cell.
-inline constexpr const char* kTablePageHead =
-    R"page(<!DOCTYPE html PUBLIC "-//W3C//DTD HTML 4.01 Transitional//EN"
-"http://www.w3.org/TR/html4/loose.dtd">
-<head>
-<meta http-equiv="Content-Type" content="text/html;charset=utf-8" >
-<meta name="GENERATOR" content="Korvex (Durnsey)">
-<title>KXTST</title>
-</head>
-
-<body background="KXTSTback.gif" bgcolor="#FFFFFF" text="#000000" link="#3366FF" vlink="#9900FF" alink="#000066">
-<TABLE border=4 cellPadding=0 cellSpacing=1 width="805">
-<TR>
-)page";
+// The builders' "now" unless a test says otherwise: 7 March 2026 14:05.
+inline constexpr DateTime kTestNow{2026, 3, 7, 14, 5, 0};
 
 class RecordingHost : public SiteHost {
  public:
-  explicit RecordingHost(std::string work_dir, DateTime now = DateTime{2026, 3, 7, 14, 5, 0})
-      : clock_(now) {
+  explicit RecordingHost(std::string work_dir, DateTime now = kTestNow) : clock_(now) {
     state_.sWorkDir = std::move(work_dir);
     state_.sPrefix = "KXTST";
   }
@@ -159,6 +104,35 @@ class RecordingHost : public SiteHost {
   SiteState state_;
   FixedClock clock_;
   DispatchDb* db_ = nullptr;
+};
+
+// A fresh temporary folder, a RecordingHost whose working folder is that folder (or its
+// sub-folder |work|, made here) and, once Open has written one, a real dispatch database
+// "Korvex.mdb" in the temporary folder that the host hands to the builders.
+class SiteTest : public ::testing::Test {
+ protected:
+  explicit SiteTest(const std::string& work = "", DateTime now = kTestNow)
+      : work_(work.empty() ? dir_.path() : dir_.path() / work),
+        host_(work.empty() ? dir_.WorkDir() : dir_.WorkDir() + work + "/", now) {
+    if (!work.empty()) std::filesystem::create_directory(work_);
+  }
+
+  // Writes |fixture| (a DispatchFixture) as the database and opens it.
+  template <typename Fixture>
+  void Open(const Fixture& fixture) {
+    db_ = fixture.Open(dir_.path() / "Korvex.mdb");
+    host_.SetDb(db_.get());
+  }
+  SiteState& state() { return host_.State(); }
+  // The page "KXTST" + |name| + ".htm" of the working folder.
+  std::string Page(const std::string& name) const {
+    return ReadFile(work_ / ("KXTST" + name + ".htm"));
+  }
+
+  TempDir dir_{"vantrel-site"};
+  std::filesystem::path work_;
+  RecordingHost host_;
+  std::unique_ptr<DispatchDb> db_;
 };
 
 }  // namespace vantrel::site::testing

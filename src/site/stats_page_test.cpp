@@ -5,16 +5,15 @@
 #include <chrono>
 #include <ctime>
 
-#include "site/pages_test_db.h"
+#include "site/site_test_db.h"
 #include "site/site_test_host.h"
 
 namespace vantrel::site {
 namespace {
 
 using testing::Crlf;
-using testing::PagesDb;
+using testing::DispatchFixture;
 using testing::ReadFile;
-using testing::RecordingHost;
 using testing::TempDir;
 
 constexpr const char* kHead = R"page(<!DOCTYPE html PUBLIC "-//W3C//DTD HTML 4.01 Transitional//EN"
@@ -43,8 +42,8 @@ void SetLocalModified(const std::filesystem::path& file, const DateTime& t) {
   std::filesystem::last_write_time(file, std::chrono::file_clock::from_sys(system));
 }
 
-PagesDb Fixture() {
-  PagesDb f;
+DispatchFixture Fixture() {
+  DispatchFixture f;
   f.Param("AppVer", jet4::Null{}, std::string("6.2 <beta>"));
   f.Param("DBVER", 412.0, jet4::Null{});
   f.Param("BUlast", jet4::Null{}, std::string("3/6/2026 11:00 PM"));
@@ -53,21 +52,13 @@ PagesDb Fixture() {
   return f;
 }
 
-class StatsPageTest : public ::testing::Test {
+class StatsPageTest : public testing::SiteTest {
  protected:
-  StatsPageTest() : host_(dir_.WorkDir()) {
+  StatsPageTest() {
     host_.app_dir = (dir_.path() / "app").string();
     std::filesystem::create_directory(dir_.path() / "app");
   }
-  void Open(const PagesDb& fixture) {
-    db_ = fixture.Open(dir_.path() / "Korvex.mdb");
-    host_.SetDb(db_.get());
-  }
-  std::string Page() { return ReadFile(dir_.path() / "KXTSTstats.htm"); }
-
-  TempDir dir_;
-  RecordingHost host_;
-  std::unique_ptr<DispatchDb> db_;
+  std::string Page() const { return SiteTest::Page("stats"); }
 };
 
 TEST_F(StatsPageTest, WholeReport) {
@@ -110,7 +101,7 @@ TEST_F(StatsPageTest, MissingPiecesLeaveTheirLinesShort) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    PagesDb fixture;
+    DispatchFixture fixture;
     if (c.omit_db_time) fixture.omit = {"DBTime"};
     if (c.exe_as_folder) std::filesystem::create_directory(dir_.path() / "app" / "KORVEX.EXE");
     Open(fixture);

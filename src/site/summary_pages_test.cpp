@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "site/pages_test_db.h"
 #include "site/pages_test_support.h"
 #include "site/save_array.h"
+#include "site/site_test_db.h"
 #include "site/site_test_host.h"
 #include "site/table_grid.h"
 
@@ -12,17 +12,15 @@ namespace vantrel::site {
 namespace {
 
 using testing::Crlf;
-using testing::PagesDb;
+using testing::DispatchFixture;
 using testing::ReadFile;
-using testing::RecordingHost;
 using testing::TablePageText;
-using testing::TempDir;
 
 const std::vector<std::string> kMonthHead = {"Date", "Inc #",    "Name",
                                              "Type", "Location", "Comment"};
 
-PagesDb Fixture() {
-  PagesDb f;
+DispatchFixture Fixture() {
+  DispatchFixture f;
   f.Type(1, "Medical");
   f.Type(3, "Brush & Grass");
   f.Type(9, "Law Enforcement");
@@ -55,23 +53,17 @@ PagesDb Fixture() {
   return f;
 }
 
-class SummaryPagesTest : public ::testing::Test {
+class SummaryPagesTest : public testing::SiteTest {
  protected:
-  SummaryPagesTest() : host_(dir_.WorkDir()) {
-    db_ = Fixture().Open(dir_.path() / "Korvex.mdb");
-    host_.SetDb(db_.get());
+  SummaryPagesTest() {
+    Open(Fixture());
     testing::SetMonths(host_.State(), 3, 2026);
   }
-  SiteState& state() { return host_.State(); }
   std::vector<std::string> Names() {
     std::vector<std::string> names;
     for (std::int32_t r = 1; r <= state().lRows; ++r) names.push_back(GridCell(state(), 3, r));
     return names;
   }
-
-  TempDir dir_;
-  RecordingHost host_;
-  std::unique_ptr<DispatchDb> db_;
 };
 
 TEST_F(SummaryPagesTest, MonthPageHoldsTheWholeMonthNewestFirst) {
@@ -148,7 +140,7 @@ TEST_F(SummaryPagesTest, YearWithoutIncidentsHasOnlyTheTotal) {
 }
 
 TEST_F(SummaryPagesTest, MissingTableIsAnError) {
-  PagesDb broken = Fixture();
+  DispatchFixture broken = Fixture();
   broken.omit = {"IncidentJobCode"};
   db_ = broken.Open(dir_.path() / "Broken.mdb");
   host_.SetDb(db_.get());

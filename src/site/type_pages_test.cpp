@@ -2,23 +2,20 @@
 
 #include <gtest/gtest.h>
 
-#include "site/pages_test_db.h"
 #include "site/pages_test_support.h"
+#include "site/site_test_db.h"
 #include "site/site_test_host.h"
 
 namespace vantrel::site {
 namespace {
 
 using testing::Crlf;
-using testing::PagesDb;
-using testing::ReadFile;
-using testing::RecordingHost;
+using testing::DispatchFixture;
 using testing::TablePageText;
-using testing::TempDir;
 
 // Today is 7 March 2026: the pages hold incidents dated after 3 February 2026 00:00.
-PagesDb Fixture() {
-  PagesDb f;
+DispatchFixture Fixture() {
+  DispatchFixture f;
   // Stored out of ID order: the pages follow the table's order.
   f.Type(2, "Wildland Fire");
   f.Type(1, "Medical & <Rescue>");
@@ -71,19 +68,9 @@ PagesDb Fixture() {
   return f;
 }
 
-class TypePagesTest : public ::testing::Test {
+class TypePagesTest : public testing::SiteTest {
  protected:
-  TypePagesTest() : host_(dir_.WorkDir()) {
-    db_ = Fixture().Open(dir_.path() / "Korvex.mdb");
-    host_.SetDb(db_.get());
-  }
-  std::string Page(const std::string& name) {
-    return ReadFile(dir_.path() / ("KXTST" + name + ".htm"));
-  }
-
-  TempDir dir_;
-  RecordingHost host_;
-  std::unique_ptr<DispatchDb> db_;
+  TypePagesTest() { Open(Fixture()); }
 };
 
 TEST_F(TypePagesTest, FireTypeHasAcresAndFireNumbers) {

@@ -3,32 +3,28 @@
 // servers' command logs show who logged in and in what order; their home folders show what
 // arrived.
 
-#include <fcntl.h>
-#include <signal.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "common/number_text.h"
 #include "platform/ftp/ftp_test_server.h"
+#include "support/test_support.h"
 
 namespace {
 namespace fs = std::filesystem;
 using vantrel::ftp::testing::RunProgram;
 using vantrel::ftp::testing::ServerProcess;
 using vantrel::ftp::testing::StartPyftpdlib;
+using vantrel::test_support::Command;
+using vantrel::test_support::ReadFile;
+using vantrel::test_support::TempDir;
 
 constexpr char kMapUser[] = "kxmap";
 constexpr char kMapPass[] = "MapPw-q7Zk41";
@@ -45,15 +41,10 @@ constexpr unsigned char kTinyGif[] = {
     0xFF, 0x00, 0x00, 0x00, 0x21, 0xF9, 0x04, 0x01, 0x00, 0x00, 0x00, 0x00, 0x2C, 0x00, 0x00,
     0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B};
 
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // The user names of a server's logins, in the order the server saw them.
 std::vector<std::string> Logins(const fs::path& command_log) {
   std::vector<std::string> users;
-  std::istringstream lines(Slurp(command_log));
+  std::istringstream lines(ReadFile(command_log));
   for (std::string line; std::getline(lines, line);) {
     if (line.rfind("USER ", 0) == 0) users.push_back(line.substr(5));
   }
@@ -78,18 +69,11 @@ std::set<std::string> PageFiles(const fs::path& work) {
   return names;
 }
 
-struct ProgramRun {
-  int exit_code = -1;  // -1: killed or ended by a signal
-  std::string out;
-  std::string err;
-};
+using ProgramRun = vantrel::test_support::CommandResult;
 
 class CycleUploadTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "vantrel-cycle-XXXXXX").string();
-    ASSERT_NE(nullptr, ::mkdtemp(pattern.data()));
-    dir_ = pattern;
     for (const char* sub : {"feed/map", "feed/site", "www/vantrel", "dispatch", "work", "run",
                             "cache", "home", "logs"}) {
       fs::create_directories(dir_ / sub);
@@ -115,8 +99,6 @@ class CycleUploadTest : public ::testing::Test {
   void TearDown() override {
     feed_.Stop();
     centre_.Stop();
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
 
   fs::path FeedLog() const { return dir_ / "logs/feed.log"; }
@@ -152,7 +134,7 @@ class CycleUploadTest : public ::testing::Test {
                             "--web-password",
                             web_password},
                            dir_ / "logs/sample.log"))
-        << Slurp(dir_ / "logs/sample.log");
+        << ReadFile(dir_ / "logs/sample.log");
     std::ofstream(dir_ / "dispatch/KXback.gif", std::ios::binary)
         .write(reinterpret_cast<const char*>(kTinyGif), sizeof kTinyGif);
   }
@@ -175,56 +157,21 @@ class CycleUploadTest : public ::testing::Test {
   // Runs `vantrel --config CONFIG --headless --once` with a private runtime, cache and home
   // folder and the feed passwords in its environment; killed after 20 seconds.
   ProgramRun RunOnce(const fs::path& config) {
-    const std::string out_path = (dir_ / "logs/vantrel.out").string();
-    const std::string err_path = (dir_ / "logs/vantrel.err").string();
-    std::vector<std::string> args = {VANTREL_PROGRAM, "--config", config.string(), "--headless",
-                                     "--once"};
-    std::vector<std::string> env = {"PATH=/usr/bin:/bin",
-                                    "HOME=" + (dir_ / "home").string(),
-                                    "XDG_RUNTIME_DIR=" + (dir_ / "run").string(),
-                                    "XDG_CACHE_HOME=" + (dir_ / "cache").string(),
-                                    std::string("VANTREL_FEEDMAPPASS=") + kMapPass,
-                                    std::string("VANTREL_FEEDSITEPASS=") + kSitePass};
-    for (const char* keep : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
-      if (const char* value = ::getenv(keep)) env.push_back(std::string(keep) + "=" + value);
-    }
-    std::vector<char*> argv, envp;
-    for (auto& a : args) argv.push_back(a.data());
-    for (auto& e : env) envp.push_back(e.data());
-    argv.push_back(nullptr);
-    envp.push_back(nullptr);
-
-    ProgramRun run;
-    const pid_t child = ::fork();
-    if (child < 0) {
-      ADD_FAILURE() << "fork failed";
-      return run;
-    }
-    if (child == 0) {
-      const int in = ::open("/dev/null", O_RDONLY);
-      const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      if (in < 0 || out < 0 || err < 0) ::_exit(127);
-      ::dup2(in, 0);
-      ::dup2(out, 1);
-      ::dup2(err, 2);
-      ::execve(argv[0], argv.data(), envp.data());
-      ::_exit(127);
-    }
-    int wstatus = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (::waitpid(child, &wstatus, WNOHANG) == 0) {
-      if (std::chrono::steady_clock::now() > deadline) {
-        ::kill(child, SIGKILL);
-        ::waitpid(child, &wstatus, 0);
-        ADD_FAILURE() << "vantrel --once did not end within 20 seconds";
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    if (WIFEXITED(wstatus)) run.exit_code = WEXITSTATUS(wstatus);
-    run.out = Slurp(out_path);
-    run.err = Slurp(err_path);
+    Command command;
+    command.args = {VANTREL_PROGRAM, "--config", config.string(), "--headless", "--once"};
+    command.env = {"PATH=/usr/bin:/bin",
+                   "HOME=" + (dir_ / "home").string(),
+                   "XDG_RUNTIME_DIR=" + (dir_ / "run").string(),
+                   "XDG_CACHE_HOME=" + (dir_ / "cache").string(),
+                   std::string("VANTREL_FEEDMAPPASS=") + kMapPass,
+                   std::string("VANTREL_FEEDSITEPASS=") + kSitePass};
+    for (std::string& setting : vantrel::test_support::SanitizerEnvironment())
+      command.env.push_back(std::move(setting));
+    command.out_file = dir_ / "logs/vantrel.out";
+    command.err_file = dir_ / "logs/vantrel.err";
+    command.limit = std::chrono::seconds(20);
+    const ProgramRun run = vantrel::test_support::RunCommand(command);
+    if (run.timed_out) ADD_FAILURE() << "vantrel --once did not end within 20 seconds";
     return run;
   }
 
@@ -243,7 +190,7 @@ class CycleUploadTest : public ::testing::Test {
     EXPECT_EQ(pages, FileNames(folder));
     for (const auto& name : pages) {
       if (!fs::exists(folder / name)) continue;
-      EXPECT_TRUE(Slurp(dir_ / "work" / name) == Slurp(folder / name)) << name << " differs";
+      EXPECT_TRUE(ReadFile(dir_ / "work" / name) == ReadFile(folder / name)) << name << " differs";
     }
   }
 
@@ -254,7 +201,7 @@ class CycleUploadTest : public ::testing::Test {
     EXPECT_LE(maps.size(), 1u) << ::testing::PrintToString(maps);
     for (const auto& name : maps) {
       EXPECT_TRUE(name.ends_with(".kml")) << name;
-      EXPECT_TRUE(Slurp(dir_ / "dispatch" / name) == Slurp(dir_ / "feed/map" / name)) << name;
+      EXPECT_TRUE(ReadFile(dir_ / "dispatch" / name) == ReadFile(dir_ / "feed/map" / name)) << name;
     }
   }
 
@@ -264,12 +211,12 @@ class CycleUploadTest : public ::testing::Test {
     std::vector<std::pair<std::string, std::string>> texts = {{"stdout", run.out},
                                                               {"stderr", run.err}};
     for (const char* log : {"feed.log", "feed.err", "centre.log", "centre.err"}) {
-      texts.emplace_back(log, Slurp(dir_ / "logs" / log));
+      texts.emplace_back(log, ReadFile(dir_ / "logs" / log));
     }
     for (const char* folder : {"work", "dispatch", "feed", "www"}) {
       for (const auto& entry : fs::recursive_directory_iterator(dir_ / folder)) {
         if (entry.is_regular_file() && entry.path().extension() != ".mdb")
-          texts.emplace_back(entry.path().string(), Slurp(entry.path()));
+          texts.emplace_back(entry.path().string(), ReadFile(entry.path()));
       }
     }
     for (const char* password : {kMapPass, kSitePass, kCentrePass, kWrongCentrePass}) {
@@ -279,7 +226,8 @@ class CycleUploadTest : public ::testing::Test {
     }
   }
 
-  fs::path dir_;
+  TempDir temp_{"vantrel-cycle"};
+  fs::path dir_ = temp_.path();
   ServerProcess feed_;
   ServerProcess centre_;
 };

@@ -5,63 +5,11 @@
 #include <mdbtools.h>
 // clang-format on
 
-#include <algorithm>
-#include <array>
-#include <cstdio>
 #include <memory>
-#include <random>
 
 namespace jet4::testing {
 
 namespace fs = std::filesystem;
-
-TempDir::TempDir() {
-  std::random_device random;
-  for (;;) {
-    path_ = fs::temp_directory_path() / ("jet4-test-" + std::to_string(random()));
-    if (fs::create_directory(path_)) break;
-  }
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  fs::remove_all(path_, ignored);
-}
-
-std::vector<std::string> TempDir::Names() const {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(path_)) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-CommandResult Run(const std::string& command) {
-  CommandResult result;
-  struct Closer {
-    void operator()(FILE* f) const { pclose(f); }
-  };
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return result;
-  std::array<char, 65536> buffer;
-  std::size_t got;
-  while ((got = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-    result.out.append(buffer.data(), got);
-  const int status = pclose(pipe);
-  result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
-}
-
-std::string Quote(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) {
-    if (c == '\'') {
-      quoted += "'\\''";
-    } else {
-      quoted += c;
-    }
-  }
-  return quoted + "'";
-}
 
 namespace {
 
@@ -134,49 +82,8 @@ std::vector<std::string> LibmdbTableNames(const fs::path& file) {
   return names;
 }
 
-std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
-  std::vector<std::vector<std::string>> rows;
-  std::vector<std::string> row;
-  std::string field;
-  bool quoted = false;
-  bool any = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (quoted) {
-      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
-        field += '"';
-        ++i;
-      } else if (c == '"') {
-        quoted = false;
-      } else {
-        field += c;
-      }
-    } else if (c == '"') {
-      quoted = true;
-      any = true;
-    } else if (c == ',') {
-      row.push_back(field);
-      field.clear();
-    } else if (c == '\n') {
-      row.push_back(field);
-      rows.push_back(row);
-      row.clear();
-      field.clear();
-      any = false;
-    } else if (c != '\r') {
-      field += c;
-      any = true;
-    }
-  }
-  if (any || !row.empty()) {
-    row.push_back(field);
-    rows.push_back(row);
-  }
-  return rows;
-}
-
 bool MdbReaderAvailable(std::string& why) {
-  if (Run("node --version >/dev/null 2>&1").exit_code != 0) {
+  if (RunShell("node --version >/dev/null 2>&1").exit_code != 0) {
     why = "node is not installed: mdb-reader checks skipped";
     return false;
   }
@@ -191,9 +98,10 @@ CommandResult RunMdbDump(const fs::path& file, const std::vector<std::string>& t
                          const std::string& password) {
   const fs::path script =
       fs::path(VANTREL_SOURCE_DIR) / "tools" / "jet4" / "testdata" / "mdb_dump.mjs";
-  std::string command = "node " + Quote(script) + " " + Quote(file) + " " + Quote(password);
-  for (const std::string& table : tables) command += " " + Quote(table);
-  return Run(command);
+  std::string command = "node " + ShellQuote(script.string()) + " " + ShellQuote(file.string()) +
+                        " " + ShellQuote(password);
+  for (const std::string& table : tables) command += " " + ShellQuote(table);
+  return RunShell(command);
 }
 
 }  // namespace jet4::testing

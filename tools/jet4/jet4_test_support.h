@@ -1,35 +1,21 @@
 #pragma once
-// Helpers of the writer's tests: a temporary folder, running the mdbtools commands and
-// node, and reading a table back through libmdb.
+// Helpers of the writer's tests: running node's mdb-reader and reading a table back through
+// libmdb, beside the shared temporary folder and command helpers.
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "support/test_support.h"
+
 namespace jet4::testing {
 
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-  // File names in the folder, sorted.
-  std::vector<std::string> Names() const;
-
- private:
-  std::filesystem::path path_;
-};
-
-struct CommandResult {
-  int exit_code = -1;
-  std::string out;
-};
-
-// Runs |command| through the shell, capturing standard output.
-CommandResult Run(const std::string& command);
-std::string Quote(const std::string& text);
+using vantrel::test_support::CommandResult;
+using vantrel::test_support::ParseCsv;
+using vantrel::test_support::ReadFile;
+using vantrel::test_support::RunShell;
+using vantrel::test_support::ShellQuote;
+using vantrel::test_support::TempDir;
 
 // A table as libmdb reads it: column names and each cell as libmdb formats it (dates as
 // "YYYY-MM-DD HH:MM:SS"), with null and empty text both "".
@@ -44,9 +30,6 @@ struct LibmdbTable {
 LibmdbTable ReadWithLibmdb(const std::filesystem::path& file, const std::string& table);
 // User table names, catalog order.
 std::vector<std::string> LibmdbTableNames(const std::filesystem::path& file);
-
-// Splits mdb-export's CSV output (fields quoted with ", "" inside) into rows of fields.
-std::vector<std::vector<std::string>> ParseCsv(const std::string& text);
 
 // Runs testdata/mdb_dump.mjs; false (with |why|) when node or mdb-reader is missing.
 bool MdbReaderAvailable(std::string& why);

@@ -191,12 +191,13 @@ void CheckLibmdb(const std::filesystem::path& file, const Table& table) {
   }
   {
     SCOPED_TRACE("mdb-export");
-    const CommandResult exported =
-        Run("mdb-export -H -e -T '%Y-%m-%d %H:%M:%S' " + Quote(file) + " " + Quote(table.name));
+    const CommandResult exported = RunShell("mdb-export -H -e -T '%Y-%m-%d %H:%M:%S' " +
+                                            ShellQuote(file) + " " + ShellQuote(table.name));
     ASSERT_EQ(0, exported.exit_code);
     ExpectRowsMatch(table, ParseCsv(exported.out), true);
   }
-  const CommandResult count = Run("mdb-count " + Quote(file) + " " + Quote(table.name));
+  const CommandResult count =
+      RunShell("mdb-count " + ShellQuote(file) + " " + ShellQuote(table.name));
   EXPECT_EQ(std::to_string(table.rows.size()) + "\n", count.out);
 }
 

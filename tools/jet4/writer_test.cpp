@@ -17,7 +17,8 @@ namespace jet4 {
 namespace {
 
 using testing::ExpectTableReadsBack;
-using testing::Quote;
+using testing::ReadFile;
+using testing::ShellQuote;
 
 using testing::TempDir;
 using vantrel::DateTime;
@@ -93,7 +94,7 @@ TEST(WriteDatabase, SchemaShowsTypesAndTextSizes) {
   const auto file = dir.path() / "schema.mdb";
   ASSERT_TRUE(WriteDatabase(db, file).ok());
   const testing::CommandResult schema =
-      testing::Run("mdb-schema -T Units --no-relations " + Quote(file));
+      testing::RunShell("mdb-schema -T Units --no-relations " + ShellQuote(file));
   ASSERT_EQ(0, schema.exit_code);
   const std::string want =
       "CREATE TABLE [Units]\n"
@@ -272,7 +273,7 @@ TEST(WriteDatabase, ManyTablesListedInOrder) {
   want_list += "Empty\n";
   const auto file = dir.path() / "tables.mdb";
   ASSERT_TRUE(WriteDatabase(db, file).ok());
-  EXPECT_EQ(want_list, testing::Run("mdb-tables -1 " + Quote(file)).out);
+  EXPECT_EQ(want_list, testing::RunShell("mdb-tables -1 " + ShellQuote(file)).out);
   testing::ExpectDatabaseReadsBack(file, db);
 }
 
@@ -309,11 +310,6 @@ TEST(WriteDatabase, PasswordAndCreationDateAsAccessStoresThem) {
     created[10] = 'T';
     EXPECT_EQ(created + ".000", json["created"].get<std::string>());
   }
-}
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 TEST(WriteDatabase, FailureLeavesNoFileAndKeepsTheOldOne) {

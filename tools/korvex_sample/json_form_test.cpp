@@ -13,7 +13,7 @@ namespace korvex_sample {
 namespace {
 
 using testing::ExportTable;
-using testing::ScratchDir;
+using testing::TempDir;
 using Rows = std::vector<std::vector<std::string>>;
 
 // Every type of the form, nulls, an empty table and texts that CSV and the writer's text
@@ -36,11 +36,11 @@ constexpr const char* kSmallDatabase = R"({
   ]})";
 
 TEST(JsonForm, WritesTablesColumnsAndRowsAsGiven) {
-  ScratchDir dir;
+  TempDir dir;
   const auto file = dir.path() / "small.mdb";
   ASSERT_TRUE(WriteJsonFixture(kSmallDatabase, file).ok());
 
-  const auto tables = testing::RunCommand("mdb-tables -1 " + testing::ShellQuote(file.string()));
+  const auto tables = testing::RunShell("mdb-tables -1 " + testing::ShellQuote(file.string()));
   ASSERT_EQ(0, tables.exit_code);
   EXPECT_EQ("Param\nKinds\nEmpty\n", tables.out);
 
@@ -155,7 +155,7 @@ const BadCase kBadCases[] = {
 TEST(JsonForm, BadInputIsAnErrorAndWritesNoFile) {
   for (const BadCase& c : kBadCases) {
     SCOPED_TRACE(c.what);
-    ScratchDir dir;
+    TempDir dir;
     const auto file = dir.path() / "bad.mdb";
     const vantrel::Status status = WriteJsonFixture(c.json, file);
     EXPECT_EQ(vantrel::ErrorCode::kInvalidInput, status.code());
@@ -170,7 +170,7 @@ TEST(JsonForm, BadInputIsAnErrorAndWritesNoFile) {
 }
 
 TEST(JsonForm, BadInputLeavesAnExistingFileAlone) {
-  ScratchDir dir;
+  TempDir dir;
   const auto file = dir.path() / "keep.mdb";
   ASSERT_TRUE(WriteJsonFixture(kSmallDatabase, file).ok());
   const auto before = testing::ReadBytes(file);
@@ -180,7 +180,7 @@ TEST(JsonForm, BadInputLeavesAnExistingFileAlone) {
 }
 
 TEST(JsonForm, FileErrorsNameTheFile) {
-  ScratchDir dir;
+  TempDir dir;
   const auto missing = dir.path() / "missing.json";
   const auto no_file = DatabaseFromJsonFile(missing);
   EXPECT_EQ(vantrel::ErrorCode::kNotFound, no_file.status().code());

@@ -12,23 +12,23 @@
 namespace korvex_sample {
 namespace {
 
-using testing::RunCommand;
-using testing::ScratchDir;
+using testing::RunShell;
 using testing::ShellQuote;
+using testing::TempDir;
 
 std::string Program() {
   return ShellQuote(VANTREL_BINARY_DIR "/tools/korvex_sample/korvex-sample");
 }
 
 TEST(SampleProgram, WritesTheJsonForm) {
-  ScratchDir dir;
+  TempDir dir;
   const auto json = dir.path() / "in.json";
   std::ofstream(json) << R"({"tables": [{"name": "VTFields",
       "columns": [{"name": "Describe", "type": "text", "size": 50}, {"name": "Sequence", "type": "long"}],
       "rows": [["Name", 1], ["Date/Time", -1]]}]})";
   const auto out = dir.path() / "Korvex.mdb";
-  const auto run = RunCommand(Program() + " --from " + ShellQuote(json.string()) + " --out " +
-                              ShellQuote(out.string()) + " 2>&1");
+  const auto run = RunShell(Program() + " --from " + ShellQuote(json.string()) + " --out " +
+                            ShellQuote(out.string()) + " 2>&1");
   EXPECT_EQ(0, run.exit_code) << run.out;
   EXPECT_EQ("", run.out);
   EXPECT_EQ((std::vector<std::vector<std::string>>{{"Name", "1"}, {"Date/Time", "-1"}}),
@@ -36,10 +36,10 @@ TEST(SampleProgram, WritesTheJsonForm) {
 }
 
 TEST(SampleProgram, GeneratesWithTheGivenSizes) {
-  ScratchDir dir;
+  TempDir dir;
   const auto out = dir.path() / "s.mdb";
-  const auto run = RunCommand(Program() + " --incidents 25 --resources 4 --strikes 3 --seed 9 " +
-                              "--today 2025-07-04 --out " + ShellQuote(out.string()) + " 2>&1");
+  const auto run = RunShell(Program() + " --incidents 25 --resources 4 --strikes 3 --seed 9 " +
+                            "--today 2025-07-04 --out " + ShellQuote(out.string()) + " 2>&1");
   ASSERT_EQ(0, run.exit_code) << run.out;
   const auto incidents = testing::ExportTable(out, "Incident");
   ASSERT_EQ(25u, incidents.size());
@@ -66,7 +66,7 @@ void ExpectOneLineStartingWith(const std::string& start, const std::string& err)
 }
 
 TEST(SampleProgram, FailsWithAMessageAndWritesNothing) {
-  ScratchDir dir;
+  TempDir dir;
   const auto bad_json = dir.path() / "bad.json";
   std::ofstream(bad_json)
       << R"({"tables": [{"name": "T", "columns": [{"name": "A", "type": "long"}],
@@ -81,8 +81,8 @@ TEST(SampleProgram, FailsWithAMessageAndWritesNothing) {
   };
   for (const Failure& c : cases) {
     SCOPED_TRACE(c.args);
-    const auto run = RunCommand(Program() + " " + c.args + " --out " +
-                                ShellQuote((dir.path() / "o.mdb").string()) + " 2>&1 >/dev/null");
+    const auto run = RunShell(Program() + " " + c.args + " --out " +
+                              ShellQuote((dir.path() / "o.mdb").string()) + " 2>&1 >/dev/null");
     EXPECT_EQ(c.exit_code, run.exit_code);
     ExpectOneLineStartingWith(c.message, run.out);
   }

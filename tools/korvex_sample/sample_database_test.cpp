@@ -16,9 +16,9 @@
 namespace korvex_sample {
 namespace {
 
-using testing::RunCommand;
-using testing::ScratchDir;
+using testing::RunShell;
 using testing::ShellQuote;
+using testing::TempDir;
 using vantrel::DateTime;
 
 // Cells of one table by column name.
@@ -93,7 +93,7 @@ bool IsPlainNumber(const std::string& text) {
 }
 
 TEST(SampleDatabase, SameSeedSameBytesOtherSeedOtherBytes) {
-  ScratchDir dir;
+  TempDir dir;
   SampleOptions options;
   options.out = dir.path() / "a.mdb";
   ASSERT_TRUE(WriteSample(options).ok());
@@ -127,7 +127,7 @@ TEST(SampleDatabase, IncidentsDoNotDependOnTheOtherCounts) {
 // mdb-schema's "[Field]  Type" lines, by table.
 std::map<std::string, std::map<std::string, std::string>> ReadSchema(
     const std::filesystem::path& file) {
-  const auto out = RunCommand("mdb-schema " + ShellQuote(file.string()));
+  const auto out = RunShell("mdb-schema " + ShellQuote(file.string()));
   std::map<std::string, std::map<std::string, std::string>> schema;
   std::istringstream lines(out.out);
   std::string line;
@@ -224,12 +224,12 @@ constexpr FieldCase kFields[] = {
 };
 
 TEST(SampleDatabase, FileHoldsEveryTableAndFieldThePublisherReads) {
-  ScratchDir dir;
+  TempDir dir;
   SampleOptions options;
   options.out = dir.path() / "Korvex.mdb";
   ASSERT_TRUE(WriteSample(options).ok());
 
-  const auto tables = RunCommand("mdb-tables -1 " + ShellQuote(options.out.string()));
+  const auto tables = RunShell("mdb-tables -1 " + ShellQuote(options.out.string()));
   ASSERT_EQ(0, tables.exit_code);
   std::string want;
   for (std::string_view name : kSampleTableNames) want += std::string(name) + "\n";
@@ -453,7 +453,7 @@ TEST(SampleDatabase, StrikesFallInTheLastDays) {
 }
 
 TEST(SampleDatabase, EmptySampleIsStillADatabase) {
-  ScratchDir dir;
+  TempDir dir;
   SampleOptions options;
   options.incidents = 0;
   options.resources = 0;

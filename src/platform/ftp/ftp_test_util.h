@@ -1,46 +1,20 @@
 #pragma once
-// Helpers for the upload tests: a temporary folder, whole-file reads and writes, a pump
-// that counts.
-
-#include <stdlib.h>
+// Helpers for the upload tests: a folder listing, patterned bytes, a pump that counts, beside
+// the shared temporary folder and whole-file helpers.
 
 #include <atomic>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 
 #include "common/event_pump.h"
+#include "support/test_support.h"
 
 namespace vantrel::ftp::testing {
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vantrel-ftp-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
-inline void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-inline std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using vantrel::test_support::ReadFile;
+using vantrel::test_support::TempDir;
+using vantrel::test_support::WriteFile;
 
 // Names of the entries of |folder|.
 inline std::set<std::string> Listing(const std::filesystem::path& folder) {
