@@ -35,7 +35,8 @@ std::string HelpText(const std::string& default_config) {
   std::string text =
       "Usage: vantrel [--config PATH] [--headless] [--once] [--help] [--version]\n"
       "\n"
-      "Publishes the dispatch centre's incidents as a web site and maps, on a timer.\n"
+      "Publishes the dispatch centre's incidents, resources and statistics as a web site,\n"
+      "on a timer.\n"
       "\n"
       "  --config PATH  settings file (default " + default_config + ")\n"
       "  --headless     console front end: status lines on standard output, Ctrl+C stops\n"
