@@ -14,7 +14,13 @@
 
 namespace {
 
-std::string TempPath() { return "/tmp/vantrel-fuzz-" + std::to_string(getpid()) + ".mdb"; }
+// One file per process, its name always as long, so that the runs of a given seed take the
+// same paths through the code whatever the process id.
+std::string TempPath() {
+  char name[64];
+  std::snprintf(name, sizeof name, "/tmp/vantrel-fuzz-%010d.mdb", static_cast<int>(getpid()));
+  return name;
+}
 
 }  // namespace
 

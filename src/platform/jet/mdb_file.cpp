@@ -11,11 +11,13 @@
 #include <map>
 
 #include "common/date_time.h"
+#include "platform/jet/page_checks.h"
 #include "platform/jet/utf16.h"
 
 namespace vantrel::jet {
 namespace {
 
+constexpr const char* kCatalog = "MSysObjects";
 constexpr int kOffsetMask = 0x1FFF;
 constexpr int kDeletedFlag = 0x4000;
 constexpr std::size_t kLongValueHeader = 12;
@@ -93,8 +95,8 @@ struct MdbFile::Impl {
   std::size_t page_count = 0;
 
   Status Damaged(const std::string& table, const std::string& what) const {
-    return Status(ErrorCode::kInvalidInput,
-                  file_name + ": table " + table + " is damaged (" + what + ")");
+    const std::string which = table == kCatalog ? "the table catalog " + table : "table " + table;
+    return Status(ErrorCode::kInvalidInput, file_name + ": " + which + " is damaged (" + what + ")");
   }
 
   Result<MdbTableDef*> Table(const std::string& name) {
@@ -106,13 +108,14 @@ struct MdbFile::Impl {
     if (!entry) return Status(ErrorCode::kNotFound, file_name + ": no table " + name);
     if (entry->table_pg == 0 || entry->table_pg >= page_count)
       return Damaged(name, "definition page out of range");
-    // libmdb trusts the definition page: check its type first (readable as stored unless
-    // the file's pages are encrypted).
-    const std::size_t offset = entry->table_pg * static_cast<std::size_t>(header.page_size);
-    if (mdb->f->db_key == 0 && static_cast<unsigned char>(bytes[offset]) != MDB_PAGE_TABLE)
-      return Damaged(name, "definition page is not a table definition");
+    if (std::string problem = CheckDefinitionPage(entry->table_pg); !problem.empty())
+      return Damaged(name, problem);
     TablePtr table(mdb_read_table(entry));
     if (!table) return Damaged(name, "unreadable definition");
+    // What libmdb walks to find the table's data pages.
+    if (std::string problem = CheckUsageMap(table->usage_map, table->map_sz, page_count);
+        !problem.empty())
+      return Damaged(name, problem);
     if (table->num_cols == 0 || table->num_cols > MDB_MAX_COLS) return Damaged(name, "bad column count");
     if (!table->columns || table->columns->len == 0) mdb_read_columns(table.get());
     if (!table->columns || table->columns->len != table->num_cols)
@@ -121,6 +124,58 @@ struct MdbFile::Impl {
     MdbTableDef* raw = table.get();
     tables.emplace(name, std::move(table));
     return raw;
+  }
+
+  // A decrypted copy of page |page| (inside the file).
+  std::string PageCopy(std::uint32_t page) {
+    const auto pg_size = static_cast<std::size_t>(mdb->fmt->pg_size);
+    if (page >= page_count || mdb_read_alt_pg(mdb.get(), page) != static_cast<ssize_t>(pg_size))
+      return {};
+    return std::string(reinterpret_cast<const char*>(mdb->alt_pg_buf), pg_size);
+  }
+
+  // The definition page of a table and the usage-map rows it points to, which mdb_read_table
+  // reads without checking.
+  std::string CheckDefinitionPage(std::uint32_t table_pg) {
+    const std::string tdef = PageCopy(table_pg);
+    if (tdef.empty()) return "definition page unreadable";
+    const auto* p = reinterpret_cast<const unsigned char*>(tdef.data());
+    if (p[0] != MDB_PAGE_TABLE) return "definition page is not a table definition";
+    const MdbFormatConstants& fmt = *mdb->fmt;
+    // The definition continues on the pages chained from byte 4; libmdb follows the chain
+    // wherever it points.
+    std::size_t length = tdef.size();
+    std::uint32_t next = Le32(p + 4);
+    for (std::size_t pages = 1; next != 0; ++pages) {
+      if (pages > page_count) return "definition pages form a loop";
+      const std::string more = PageCopy(next);
+      if (more.empty()) return "definition continues outside the file";
+      if (static_cast<unsigned char>(more[0]) != MDB_PAGE_TABLE)
+        return "definition continues on a page that is not a table definition";
+      length += more.size() - 8;
+      next = Le32(reinterpret_cast<const unsigned char*>(more.data()) + 4);
+    }
+    DefinitionCounts counts;
+    counts.header = fmt.tab_cols_start_offset;
+    counts.columns = Le16(p + fmt.tab_num_cols_offset);
+    counts.column_entry = fmt.tab_col_entry_size;
+    counts.real_indexes = Le32(p + fmt.tab_num_ridxs_offset);
+    counts.real_index_entry = fmt.tab_ridx_entry_size;
+    counts.logical_indexes = Le32(p + fmt.tab_num_idxs_offset);
+    if (std::string problem = CheckDefinitionCounts(counts, length); !problem.empty()) return problem;
+    // Both map references must name a row; mdb_read_table copies whatever bytes they give.
+    for (const std::uint16_t at : {fmt.tab_usage_map_offset, fmt.tab_free_map_offset}) {
+      if (at + 4u > tdef.size()) return "definition page too short";
+      const std::uint32_t pg_row = Le32(p + at);
+      if (std::string problem = CheckPgRowPage(pg_row, page_count); !problem.empty())
+        return "usage map: " + problem;
+      const std::string map_page = PageCopy(pg_row >> 8);
+      const PageBytes bytes{reinterpret_cast<const unsigned char*>(map_page.data()), map_page.size()};
+      if (std::string problem = CheckRow(bytes, fmt.row_count_offset, pg_row & 0xFF, nullptr, nullptr);
+          !problem.empty())
+        return "usage map: " + problem;
+    }
+    return "";
   }
 
   void AddEntry(const std::string& name, std::uint32_t page) {
@@ -138,10 +193,10 @@ struct MdbFile::Impl {
 
   // The tables listed in MSysObjects, whose definition is always on page 2.
   Status ReadCatalog() {
-    const std::string catalog = "MSysObjects";
+    const std::string catalog = kCatalog;
     AddEntry(catalog, 2);
     auto table = Table(catalog);
-    if (!table.ok()) return CatalogDamaged();
+    if (!table.ok()) return table.status();
     MdbTableDef* t = table.value();
     int id = -1, name = -1, type = -1;
     for (guint i = 0; i < t->columns->len; ++i) {
@@ -160,7 +215,7 @@ struct MdbFile::Impl {
         found.emplace_back(*n, static_cast<std::uint32_t>(*i) & 0x00FFFFFF);
       return Status::Ok();
     });
-    if (!status.ok()) return CatalogDamaged();
+    if (!status.ok()) return status;
     for (const auto& [n, page] : found) AddEntry(n, page);
     return Status::Ok();
   }
