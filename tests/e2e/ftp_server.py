@@ -4,7 +4,7 @@ faults chosen by flag. Prints "PORT <n>" on stdout once it accepts connections, 
 "SKIP <reason>" and exits 3 when pyftpdlib is not installed.
 
   ftp_server.py --user NAME PASSWORD HOME [--user ...] [--tls CERT_AND_KEY.pem]
-                [--log COMMANDS.log] [--fault drop|stall|refuse-rnto|no-rename-over|disk-full]
+                [--log COMMANDS.log] [--fault drop|stall|refuse-rnto|no-rename-over|disk-full|truncate]
                 [--fault-after BYTES]
 """
 
@@ -69,7 +69,7 @@ def main():
     parser.add_argument("--user", nargs=3, action="append", default=[], metavar=("NAME", "PASSWORD", "HOME"))
     parser.add_argument("--tls", metavar="PEM")
     parser.add_argument("--log", metavar="FILE")
-    parser.add_argument("--fault", choices=["drop", "stall", "refuse-rnto", "no-rename-over", "disk-full"])
+    parser.add_argument("--fault", choices=["drop", "stall", "refuse-rnto", "no-rename-over", "disk-full", "truncate"])
     parser.add_argument("--fault-after", type=int, default=256 * 1024)
     args = parser.parse_args()
     logging.basicConfig(level=logging.WARNING, stream=sys.stderr)
@@ -115,6 +115,11 @@ def main():
                 self.respond("552 Requested file action aborted: exceeded storage allocation.")
                 return None
             return super().ftp_STOR(file, mode)
+
+        def on_file_received(self, file):
+            if fault == "truncate":
+                # A server that reports success but kept only part of the file.
+                os.truncate(file, os.path.getsize(file) // 2)
 
     Handler.authorizer = authorizer
     Handler.dtp_handler = make_dtp(base_dtp, fault, args.fault_after) if fault in ("drop", "stall") else base_dtp

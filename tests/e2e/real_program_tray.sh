@@ -27,8 +27,9 @@ WorkDir = $work/pages
 INI
 
 # The window program prints its status and tip changes too: wait for the first cycle to
-# end before Stop is clicked, which must then end the idle program within one tick.
-"$here/tray_e2e.sh" --artifacts "$artifacts" --no-icon-change \
+# end before Stop is clicked, which must then end the idle program within one tick (15 s,
+# plus a margin).
+"$here/tray_e2e.sh" --artifacts "$artifacts" --no-icon-change --exit-timeout 25 \
   --expect-output "tray: Vantrel Is Updating #1" --expect-output "tray: Vantrel Is Idle" -- \
   "$vantrel" --config "$work/vantrel.ini"
 status=$?

@@ -246,6 +246,7 @@ TEST_F(FtpUploadTest, FaultsLeaveTheOldFileInPlace) {
       {"refuse-rnto", false, false, "rename"},
       {"no-rename-over", true, true, ""},
       {"disk-full", true, false, "552"},
+      {"truncate", true, false, "bytes"},
   };
   const std::string old_page = "old complete page";
   const std::string new_page = PatternBytes(8 << 20, 2);
@@ -286,6 +287,32 @@ TEST_F(FtpUploadTest, FaultsLeaveTheOldFileInPlace) {
     if (std::string(c.fault) == "stall") {
       EXPECT_LT(pumped_before, pump_.calls);
     }
+  }
+}
+
+// An interrupted run can leave its temporary copy on the server (and, where the server will
+// not rename over a file, the parked old page); the next upload of the same page reuses
+// those names instead of adding more files.
+TEST_F(FtpUploadTest, LeftoversOfAnInterruptedRunAreReplaced) {
+  const char* kFaults[] = {"", "no-rename-over"};
+  const std::string page = "<html>fresh page</html>";
+  int n = 0;
+  for (const char* fault : kFaults) {
+    SCOPED_TRACE(*fault ? fault : "rename over the old file");
+    ServerProcess server;
+    const Account account = NewAccount("leftover" + IntText(++n));
+    WriteFile(account.home / kPage, "old complete page");
+    WriteFile(account.home / ("." + kPage + ".part"), PatternBytes(100000, 4));
+    if (*fault) WriteFile(account.home / ("." + kPage + ".old"), "parked by an earlier run");
+    START_OR_SKIP(server, account,
+                  *fault ? std::vector<std::string>{"--fault", fault} : std::vector<std::string>{});
+    auto factory = Factory();
+    auto connection = factory->Create();
+    ASSERT_TRUE(Track(connection->Connect(Target("ftp", server.port()))).ok()) << messages_.back();
+    EXPECT_TRUE(Track(connection->Upload(Local("p", page), kPage)).ok()) << messages_.back();
+    connection->Disconnect();
+    EXPECT_EQ(page, ReadFile(account.home / kPage));
+    EXPECT_EQ((std::set<std::string>{kPage}), Listing(account.home));
   }
 }
 

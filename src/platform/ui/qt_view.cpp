@@ -108,7 +108,11 @@ bool QtView::IsMinimized() const { return isMinimized(); }
 
 void QtView::ShowWindow() { show(); }
 
-void QtView::HideWindow() { hide(); }
+void QtView::HideWindow() {
+  // Without a tray there would be no way back to a hidden window: it stays in view.
+  if (!tray_available_ || !tray_available_()) return;
+  hide();
+}
 
 void QtView::ShowStopPending() {
   cmdStop->setEnabled(false);

@@ -49,6 +49,7 @@ class QtView final : public QWidget, public View {
   void RemoveTrayIcon() override;
   bool IsMinimized() const override;
   void ShowWindow() override;
+  // Hides the window only when a system tray is there to bring it back from.
   void HideWindow() override;
   void ShowStopPending() override;
   void SetTimerInterval(int milliseconds) override;

@@ -167,6 +167,22 @@ TEST_F(QtViewTest, MinimisingHidesIntoTheTrayOnlyWhenThereIsOne) {
   }
 }
 
+// Start-up shows the window, adds the tray icon and hides the window: without a tray the
+// window must stay, or the program would run with nothing on screen and no way to stop it.
+TEST_F(QtViewTest, StartUpHidesTheWindowOnlyWhenThereIsATray) {
+  for (const bool tray : {true, false}) {
+    SCOPED_TRACE(tray ? "with a tray" : "without a tray");
+    Make(tray);
+    view->AttachForm(*form);
+    view->ShowWindow();
+    view->AddTrayIcon();
+    view->HideWindow();
+    Pump();
+    EXPECT_EQ(!tray, view->isVisible());
+    EXPECT_FALSE(view->IsMinimized());
+  }
+}
+
 TEST_F(QtViewTest, TrayClicksRestoreOrOnlyRaise) {
   enum class Start { kHiddenAfterStartUp, kMinimisedIntoTray };
   struct Case {
