@@ -8,95 +8,25 @@
 #include "common/db_value.h"
 #include "common/dispatch_db.h"
 #include "common/z5common32.h"
+#include "site/db_rows.h"
 #include "site/html_escape.h"
+#include "site/incident_cells.h"
 #include "site/table_grid.h"
 
 namespace vantrel::site {
 namespace {
 
-constexpr std::string_view kMasked = "*******";
-constexpr std::string_view kLawEnforcement = "Law Enforcement";
-
-// Reads fields of the current row as text under the program's rules.
-class RowReader {
- public:
-  RowReader(const Snapshot& snapshot, std::string date_pattern)
-      : snapshot_(snapshot), date_pattern_(std::move(date_pattern)) {}
-
-  Result<DbValue> Value(std::string_view field) const { return snapshot_.Value(field); }
-
-  Result<std::string> Text(std::string_view field) const {
-    Result<DbValue> value = snapshot_.Value(field);
-    if (!value.ok()) return value.status();
-    return DbValueText(*value, date_pattern_);
-  }
-
- private:
-  const Snapshot& snapshot_;
-  std::string date_pattern_;
-};
-
-#define VANTREL_ASSIGN_TEXT(var, reader, field)         \
-  std::string var;                                      \
-  do {                                                  \
-    Result<std::string> var##_r = (reader).Text(field); \
-    if (!var##_r.ok()) return var##_r.status();         \
-    var = std::move(*var##_r);                          \
-  } while (0)
-
-// One small query per cell: runs |sql| and hands every row to |each| in order.
-template <typename Each>
-Status ForEachRow(SiteHost& host, const std::string& sql, Each each) {
-  Result<std::unique_ptr<Snapshot>> rs = host.Db().Query(sql);
-  if (!rs.ok()) return rs.status();
-  Snapshot& snapshot = **rs;
-  const RowReader row(snapshot, host.GeneralDatePattern());
-  Status status;
-  while (status.ok() && !snapshot.EndOfFile()) {
-    status = each(row);
-    snapshot.MoveNext();
-  }
-  snapshot.Close();
-  return status;
-}
-
-std::string TrimSpaces(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(' ');
-  return std::string(text.substr(first, last - first + 1));
-}
-
 // The cell of column |header| for the incident on the current row of |main|.
-Result<std::string> FillCell(SiteHost& host, const std::string& header, const RowReader& main,
+Result<std::string> FillCell(SiteHost& host, const std::string& header, const RowText& main,
                              const std::string& id, bool masked) {
-  if (header == "Date") {
-    Result<DbValue> date = main.Value("IncidentDate");
-    if (!date.ok()) return date.status();
-    if (const auto* t = std::get_if<DateTime>(&*date))
-      return FormatDateTime(*t, "mm/dd/yyyy hh:mm");
-    return EscapeHtml(DbValueText(*date, host.GeneralDatePattern()));
-  }
-  if (header == "Inc #") {
-    VANTREL_ASSIGN_TEXT(agency, main, "AgencyCode");
-    VANTREL_ASSIGN_TEXT(number, main, "IncidentNum");
-    std::string cell = EscapeHtml(agency) + "-" + EscapeHtml(number);
-    Status status = ForEachRow(
-        host, "SELECT * FROM IncidentJobCode WHERE IncidentID = " + id + " ORDER BY Sequence",
-        [&](const RowReader& row) -> Status {
-          VANTREL_ASSIGN_TEXT(code, row, "Describe");
-          cell += "<br>" + EscapeHtml(code);
-          return Status::Ok();
-        });
-    if (!status.ok()) return status;
-    return cell;
-  }
+  if (header == "Date") return IncidentDateCell(host, main);
+  if (header == "Inc #") return IncidentNumberCell(host, main, id);
   if (header == "Type") {
-    VANTREL_ASSIGN_TEXT(type, main, "Describe");
+    VANTREL_FIELD_TEXT(type, main, "Describe");
     return EscapeHtml(type);
   }
   if (header == "WebComment") {
-    VANTREL_ASSIGN_TEXT(comment, main, "WebComment");
+    VANTREL_FIELD_TEXT(comment, main, "WebComment");
     return EscapeHtml(comment);
   }
 
@@ -106,34 +36,30 @@ Result<std::string> FillCell(SiteHost& host, const std::string& header, const Ro
   if (masked) return std::string(kMasked);
 
   if (header == "Name") {
-    VANTREL_ASSIGN_TEXT(name, main, "IncidentName");
+    VANTREL_FIELD_TEXT(name, main, "IncidentName");
     return EscapeHtml(name);
   }
-  if (header == "Location") {
-    VANTREL_ASSIGN_TEXT(location, main, "Location");
-    VANTREL_ASSIGN_TEXT(actual, main, "ActualLocation");
-    return EscapeHtml(TrimSpaces(actual).empty() ? location : actual);
-  }
+  if (header == "Location") return IncidentLocationCell(main);
   std::string cell;
   Status status;
   if (header == "Acres") {
     bool first = true;
     status = ForEachRow(host, "SELECT Acres, IAcres FROM FireInfo WHERE IncidentID = " + id,
-                        [&](const RowReader& row) -> Status {
+                        [&](const RowText& row) -> Status {
                           if (!first) return Status::Ok();
                           first = false;
-                          VANTREL_ASSIGN_TEXT(initial, row, "IAcres");
-                          VANTREL_ASSIGN_TEXT(acres, row, "Acres");
+                          VANTREL_FIELD_TEXT(initial, row, "IAcres");
+                          VANTREL_FIELD_TEXT(acres, row, "Acres");
                           cell = Z5Common32::LeadingNumber(acres) > 0 ? acres : initial;
                           return Status::Ok();
                         });
   } else if (header == "Fuels") {
     bool first = true;
     status = ForEachRow(host, "SELECT IFuels FROM FireInfo WHERE IncidentID = " + id,
-                        [&](const RowReader& row) -> Status {
+                        [&](const RowText& row) -> Status {
                           if (!first) return Status::Ok();
                           first = false;
-                          VANTREL_ASSIGN_TEXT(fuels, row, "IFuels");
+                          VANTREL_FIELD_TEXT(fuels, row, "IFuels");
                           cell = fuels;
                           return Status::Ok();
                         });
@@ -141,16 +67,16 @@ Result<std::string> FillCell(SiteHost& host, const std::string& header, const Ro
     status = ForEachRow(
         host,
         "SELECT ResourceCode FROM Resource WHERE IncidentID = " + id + " ORDER BY ResourceCode",
-        [&](const RowReader& row) -> Status {
-          VANTREL_ASSIGN_TEXT(code, row, "ResourceCode");
+        [&](const RowText& row) -> Status {
+          VANTREL_FIELD_TEXT(code, row, "ResourceCode");
           cell += " " + code;
           return Status::Ok();
         });
   } else if (header == "IC") {
     status = ForEachRow(host, "SELECT ICName, ICEffective FROM IncidentIC WHERE IncidentID = " + id,
-                        [&](const RowReader& row) -> Status {
-                          VANTREL_ASSIGN_TEXT(name, row, "ICName");
-                          VANTREL_ASSIGN_TEXT(effective, row, "ICEffective");
+                        [&](const RowText& row) -> Status {
+                          VANTREL_FIELD_TEXT(name, row, "ICName");
+                          VANTREL_FIELD_TEXT(effective, row, "ICEffective");
                           cell = name + " Effective " + effective;
                           return Status::Ok();
                         });
@@ -203,7 +129,7 @@ Status RecentOpen42(SiteHost& host, std::int16_t mode) {
   Result<std::unique_ptr<Snapshot>> rs = host.Db().Query(sql);
   if (!rs.ok()) return rs.status();
   Snapshot& snapshot = **rs;
-  const RowReader main(snapshot, host.GeneralDatePattern());
+  const RowText main(host, snapshot);
   while (!snapshot.EndOfFile()) {
     AddGridRow(state);
     host.DoEvents();
@@ -225,6 +151,5 @@ Status RecentOpen42(SiteHost& host, std::int16_t mode) {
   return Status::Ok();
 }
 
-#undef VANTREL_ASSIGN_TEXT
 
 }  // namespace vantrel::site
