@@ -1,0 +1,18 @@
+#include "mapfeed/earth_writers.h"
+
+namespace GoogleEarth {
+
+vantrel::Status EarthWriters::WriteNetworkLink() { return GoogleEarth::WriteNetworkLink(place_); }
+
+vantrel::Status EarthWriters::BuildEarthLocal(std::int16_t mode) {
+  return GoogleEarth::BuildEarthLocal(place_, mode, shared_);
+}
+
+vantrel::Status EarthWriters::BuildEarthFile(std::int16_t mode) {
+  upload_.clear();
+  vantrel::Status built = GoogleEarth::BuildEarthFile(place_, mode, shared_);
+  if (built.ok()) upload_ = shared_.MapFileName;
+  return built;
+}
+
+}  // namespace GoogleEarth

@@ -1,0 +1,30 @@
+#pragma once
+// The map writers as the update cycle calls them (shell::MapWriters).
+
+#include <cstdint>
+#include <string>
+
+#include "mapfeed/google_earth.h"
+#include "shell/map_writers.h"
+
+namespace GoogleEarth {
+
+class EarthWriters : public vantrel::shell::MapWriters {
+ public:
+  explicit EarthWriters(MapPlace place) : place_(std::move(place)) {}
+
+  vantrel::Status WriteNetworkLink() override;
+  vantrel::Status BuildEarthLocal(std::int16_t mode) override;
+  vantrel::Status BuildEarthFile(std::int16_t mode) override;
+  // The incident map document of the last BuildEarthFile; empty when it failed, so a stale
+  // or missing document is never uploaded.
+  std::string MapFileName() const override { return upload_; }
+  std::string MapServerBase() const override { return shared_.MapServerBase; }
+
+ private:
+  MapPlace place_;
+  MapShared shared_;
+  std::string upload_;
+};
+
+}  // namespace GoogleEarth

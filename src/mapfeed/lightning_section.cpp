@@ -1,0 +1,47 @@
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "common/date_time.h"
+#include "common/number_text.h"
+#include "common/z5common32.h"
+#include "mapfeed/kml_text.h"
+#include "mapfeed/map_sections.h"
+
+namespace GoogleEarth {
+
+using vantrel::Status;
+
+Status WriteLightning(MapFile& file, MapSession& session, const MapPlace& place,
+                      std::int32_t vt_days) {
+  if (vt_days <= 0) return Status::Ok();
+  // Further back than the database's calendar reaches (year 100) the window is all strikes.
+  constexpr std::int32_t kDaysBack = 700000;
+  const vantrel::DateTime start =
+      vantrel::AddDays(place.clock.Now(), -std::min(vt_days, kDaysBack));
+  auto result = session.Db().Query("SELECT * FROM Lightning WHERE LightningDate >= #" +
+                                   vantrel::FormatDateTime(start, "mm/dd/yyyy") + "#");
+  if (!result.ok()) return result.status().WithContext("lightning");
+  vantrel::Snapshot& rows = **result;
+  for (; !rows.EndOfFile() && file.ok(); rows.MoveNext()) {
+    RowFields f(rows, place.GeneralDatePattern);
+    const std::string lat = f.Text("Lat");
+    const double latitude = Z5Common32::LeadingNumber(lat);
+    const double longitude = Z5Common32::LeadingNumber(f.Text("Lon"));
+    const std::string polarity = f.Text("Polarity");
+    const std::string when = f.Text("LightningDate");
+    if (!f.status().ok()) return f.status().WithContext("lightning");
+    if (!(latitude > 20 && longitude > 40 && OnEarth(latitude, longitude))) continue;
+
+    file.Line(3, "<Placemark>");
+    file.Line(6, "<description>Polarity: " + KmlText(polarity));
+    file.Line(19, "Date: " + KmlText(when));
+    file.Line(6, "</description>");
+    file.Line(6, "<styleUrl>#LightningStyle</styleUrl>");
+    WritePointAndEnd(file, vantrel::NumberText(-std::fabs(longitude)), KmlText(lat));
+  }
+  rows.Close();
+  return Status::Ok();
+}
+
+}  // namespace GoogleEarth

@@ -1,0 +1,115 @@
+#pragma once
+// Test support for the map documents: a dispatch database in the sample database's layout
+// written as a real .mdb file, the map writers' place over a temporary program folder, the
+// fixed parts of the expected documents, and the outside readers every built document must
+// satisfy (GDAL's ogrinfo and the OGC KML 2.2 schema with xmllint).
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/clock.h"
+#include "common/dispatch_db.h"
+#include "jet4/jet4_writer.h"
+#include "mapfeed/google_earth.h"
+#include "support/test_support.h"
+
+namespace GoogleEarth::testing {
+
+using Cells = std::map<std::string, jet4::Value>;
+
+inline jet4::Value Text(const char* text) { return std::string(text); }
+inline const jet4::Value kNull = jet4::Null{};
+
+// The tables the map documents read, with the sample database's columns. Parameters
+// CenterID "ABC", UnitName "Ridge County Fire", QNMSvr "https://feed.example.test/" and
+// VTMap 1 are set; incident types 1 "Wildland Fire", 2 "Structure Fire", 9 "Law
+// Enforcement"; dispatch group 1 "Engines"; statuses 1 "AVL", 2 "ENR", 6 "OOS", 20 "OFF",
+// 25 "RET".
+class MapFixture {
+ public:
+  MapFixture();
+
+  // Replaces the parameter |code| (a missing value: kNull).
+  void Param(const char* code, jet4::Value val, jet4::Value text);
+  void DropParam(const char* code);
+  // Adds a row: |cells| by column name over |defaults|; other columns are null.
+  void Row(std::string_view table, const Cells& cells, const Cells& defaults = {});
+
+  // An incident of 6 March 2026 10:30, agency "KXA", number "26-" + id, name "Incident " +
+  // id, type 1, status 1, not hidden, at |lat| / |lon| (text, as the product keeps it).
+  void Incident(int id, jet4::Value lat, jet4::Value lon, const Cells& more = {});
+  // A station "ST" + id, "Station " + id, comment "Comment " + id, on the map.
+  void Station(int id, jet4::Value lat, jet4::Value lon, const Cells& more = {});
+  // A resource of dispatch group 1 on the map at station |idl|, status |status|.
+  void Resource(const char* code, int idl, int status, jet4::Value incident, jet4::Value lat,
+                jet4::Value lon, const Cells& more = {});
+  // A strike of positive polarity at |when|.
+  void Strike(vantrel::DateTime when, jet4::Value lat, jet4::Value lon, const Cells& more = {});
+
+  jet4::Table& Table(std::string_view name);
+  void RenameColumn(std::string_view table, const char* from, const char* to);
+  void DropColumn(std::string_view table, const char* name);
+
+  jet4::Database db;
+};
+
+// Builds documents from a fixture in a fresh program folder: the database "Korvex.mdb"
+// and the documents lie there. Today is 7 March 2026 14:05.
+class MapRig {
+  vantrel::test_support::TempDir dir_{"vantrel-map"};
+
+ public:
+  explicit MapRig(const MapFixture& fixture);
+
+  MapPlace Place() const;
+  std::string Read(const std::string& name) const;
+  std::filesystem::path Path(const std::string& name) const { return dir_.path() / name; }
+  std::vector<std::string> Files() const { return dir_.Names(); }
+
+  vantrel::FixedClock clock{vantrel::DateTime{2026, 3, 7, 14, 5, 0}};
+  std::string app_dir;
+  vantrel::WriteFault fault;
+  std::unique_ptr<vantrel::DispatchDb> db;
+};
+
+// "\n" line ends to the documents' CR LF.
+std::string Crlf(std::string_view text);
+
+// The head and styles of the incident map document for centre "ABC" (|local|: of the local
+// document), and the two closing lines.
+std::string ExpectedHead(bool local, const std::string& center = "ABC",
+                         const std::string& unit = "Ridge County Fire");
+inline constexpr std::string_view kExpectedEnd = "</Document>\n</kml>\n";
+
+// Reads every document it is given with GDAL (ogrinfo -ro -al -so, the LIBKML driver) and
+// validates it against the OGC KML 2.2 schema (xmllint --schema) on a copy whose namespace
+// is the OGC one. The documents' head elements <Name> and <Description> are not in that
+// schema: they are the one known exception, so the copy is also checked without them, and
+// they must be the only elements the schema refuses. A tool or the schema that is missing
+// is noted in Missing() and its check left out.
+class OutsideReaders {
+ public:
+  OutsideReaders();
+  void Check(const std::filesystem::path& document, int placemarks);
+  // Empty when every check ran; otherwise what was missing, for GTEST_SKIP.
+  const std::string& Missing() const { return missing_; }
+
+ private:
+  void Gdal(const std::filesystem::path& document, int placemarks);
+  void Schema(const std::filesystem::path& document);
+
+  std::string schema_;
+  bool ogrinfo_ = false;
+  bool xmllint_ = false;
+  std::string missing_;
+  vantrel::test_support::TempDir scratch_{"vantrel-kml-check"};
+  int copies_ = 0;
+};
+
+}  // namespace GoogleEarth::testing
