@@ -16,6 +16,7 @@
 #include "app/settings_file.h"
 #include "app/site_sections.h"
 #include "app/upload_layer.h"
+#include "mapfeed/earth_writers.h"
 #include "platform/console/console_view.h"
 #include "platform/jet/jet_dispatch_db.h"
 #include "platform/workstation/instance_lock.h"
@@ -131,7 +132,8 @@ int Run(int argc, char** argv) {
   db_options.general_date_pattern = settings.GeneralDateFormat;
   std::unique_ptr<DispatchDb> db = MakeJetDispatchDb(db_options);
   SiteSections sections;
-  shell::NoMapWriters maps;
+  GoogleEarth::EarthWriters maps(GoogleEarth::MapPlace{
+      *db, clock, settings.DispatchDir, settings.MapServiceAddress, settings.GeneralDateFormat, {}});
   workstation::PosixWorkstation machine(ws_env);
 
 #ifdef VANTREL_HAVE_QT

@@ -20,10 +20,13 @@ class MapWriters {
   // File name (in the program folder) of the incident map document that BuildEarthFile left;
   // empty when there is none to upload.
   virtual std::string MapFileName() const = 0;
+  // The public base address of the map-feed server (the parameter QNMSvr) for the menu's
+  // map link; empty until a map document has been built in this run.
+  virtual std::string MapServerBase() const { return {}; }
 };
 
-// Until the map writers are part of the program: writes nothing, leaves MapFileName empty,
-// so the cycle skips the map upload.
+// Writers that write nothing and leave MapFileName empty, so the cycle skips the map upload
+// (the program's own writers are GoogleEarth::EarthWriters).
 class NoMapWriters : public MapWriters {
  public:
   Status WriteNetworkLink() override { return Status::Ok(); }

@@ -97,6 +97,7 @@ Status frmVantrelP::RunCycle() {
   if (Status built = maps_.BuildEarthLocal(2); !built.ok()) NoteProblem(built.message());
   if (Status built = maps_.BuildEarthFile(2); !built.ok()) NoteProblem(built.message());
   MapFileName = maps_.MapFileName();
+  MapServerBase = maps_.MapServerBase();
   pump_.DoEvents();
 
   if (feed_ok && !MapFileName.empty()) {
