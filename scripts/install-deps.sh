@@ -20,6 +20,8 @@ packages=(
   xvfb xauth trayer xdotool x11-utils imagemagick
   # tests: the site in a real browser, HTML 4.01 validity
   chromium opensp w3c-sgml-lib
+  # tests: the map documents read by GDAL and checked against the KML schema
+  gdal-bin libxml2-utils
 )
 
 # Node.js runs the second .mdb reader and the browser driver of the tests; a machine that
@@ -30,6 +32,9 @@ if ! command -v npm >/dev/null 2>&1; then packages+=(npm); fi
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -q
 $SUDO apt-get install -y -q --no-install-recommends "${packages[@]}"
+
+# The OGC KML 2.2 schema for the map tests, out of a Debian package's test files.
+$SUDO bash scripts/fetch-kml-schema.sh
 
 # npm packages used by tests (versions pinned in package-lock.json)
 if [ -f package-lock.json ]; then
