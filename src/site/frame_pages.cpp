@@ -89,9 +89,11 @@ Status BuildLeft(SiteHost& host) {
 
   if (map_service) {
     const std::string centre = state.sPrefix.size() > 2 ? state.sPrefix.substr(2) : std::string();
-    VANTREL_RETURN_IF_ERROR(page.WriteLine("<p><a href=\"" + host.MapServiceAddress() +
-                                           "/maps?q=" + state.MapServerBase + "Orbenna/Korvex_" +
-                                           centre + ".kml\" target=\"main\""));
+    // The feed server's address comes from the database: it must stay one query value.
+    VANTREL_RETURN_IF_ERROR(page.WriteLine(
+        "<p><a href=\"" + EscapeHtml(host.MapServiceAddress()) + "/maps?q=" +
+        EscapeUrlPart(state.MapServerBase) + "Orbenna/Korvex_" + EscapeUrlPart(centre) +
+        ".kml\" target=\"main\""));
     VANTREL_RETURN_IF_ERROR(page.WriteLine("><font size = \"1\">Incident Map</font></a></p>"));
   } else {
     VANTREL_RETURN_IF_ERROR(ShowLink(state, page, "map", "Incident Map", true));

@@ -115,6 +115,11 @@ TEST_F(FramePagesTest, MenuPointsItsMapEntryByVTMap) {
       {"VTMap on", -1.0, "https://feed.example.test/",
        "<p><a href=\"https://maps.example.test/maps?q=https://feed.example.test/Orbenna/"
        "Korvex_TST.kml\" target=\"main\"\n><font size = \"1\">Incident Map</font></a></p>\n"},
+      {"VTMap on, a feed address that would end the link or its query value", -1.0,
+       "https://feed.example.test/x\" onclick=\"y&z=1#",
+       "<p><a href=\"https://maps.example.test/maps?q=https://feed.example.test/"
+       "x%22%20onclick=%22y%26z=1%23Orbenna/Korvex_TST.kml\" target=\"main\"\n><font size = "
+       "\"1\">Incident Map</font></a></p>\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -23,5 +23,24 @@ TEST(EscapeHtml, ReplacesMarkupCharactersOnly) {
   }
 }
 
+TEST(EscapeUrlPart, KeepsPlainAddressesAndEncodesWhatWouldChangeTheLink) {
+  struct Case {
+    const char* text;
+    const char* want;
+  };
+  constexpr Case kCases[] = {
+      {"https://feed.example.test:8080/maps/~kx/", "https://feed.example.test:8080/maps/~kx/"},
+      {"a b\tc", "a%20b%09c"},
+      {"x\"><script>", "x%22%3E%3Cscript%3E"},
+      {"q&output=x#top", "q%26output=x%23top"},
+      {"Dürr", "D%C3%BCrr"},
+      {"100%", "100%"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(c.want, EscapeUrlPart(c.text));
+  }
+}
+
 }  // namespace
 }  // namespace vantrel::site
