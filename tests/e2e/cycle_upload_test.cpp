@@ -1,7 +1,7 @@
 // One update cycle of the real program against two real FTP servers on 127.0.0.1: the feed
 // server with its map account and its site account, and the centre's own web server. The
 // servers' command logs show who logged in and in what order; their home folders show what
-// arrived.
+// arrived, the map documents included.
 
 #include <chrono>
 #include <filesystem>
@@ -194,15 +194,33 @@ class CycleUploadTest : public ::testing::Test {
     }
   }
 
-  // The map account receives at most the one incident map document, as the dispatch folder
-  // holds it. (A build without map writers writes none, and the account then stays empty.)
+  // The map account receives the one incident map document, byte for byte as the program
+  // folder holds it; the local document and the network-link file stay in the program
+  // folder, and nothing is left half-written there.
   void ExpectMapPublished() {
-    const std::set<std::string> maps = FileNames(dir_ / "feed/map");
-    EXPECT_LE(maps.size(), 1u) << ::testing::PrintToString(maps);
-    for (const auto& name : maps) {
-      EXPECT_TRUE(name.ends_with(".kml")) << name;
-      EXPECT_TRUE(ReadFile(dir_ / "dispatch" / name) == ReadFile(dir_ / "feed/map" / name)) << name;
-    }
+    EXPECT_EQ(std::set<std::string>{"Korvex_DEMO.kml"}, FileNames(dir_ / "feed/map"));
+    EXPECT_TRUE(ReadFile(dir_ / "dispatch/Korvex_DEMO.kml") ==
+                ReadFile(dir_ / "feed/map/Korvex_DEMO.kml"))
+        << "the uploaded map differs from the built one";
+    EXPECT_NE(std::string::npos, ReadFile(dir_ / "feed/map/Korvex_DEMO.kml").find("<Placemark>"));
+    EXPECT_EQ((std::set<std::string>{"KXback.gif", "Korvex.kml", "Korvex.mdb", "Korvex_DEMO.kml",
+                                     "Korvex_Local_DEMO.kml"}),
+              FileNames(dir_ / "dispatch"));
+    EXPECT_NE(std::string::npos, ReadFile(dir_ / "dispatch/Korvex_Local_DEMO.kml").find("</kml>"));
+    EXPECT_NE(std::string::npos,
+              ReadFile(dir_ / "dispatch/Korvex.kml")
+                  .find("       <href>" + (dir_ / "dispatch").string() +
+                        "/Korvex_Local_DEMO.kml</href>\r\n"));
+  }
+
+  // The menu links the public map service to the uploaded document under the feed server's
+  // public address (the sample's QNMSvr).
+  void ExpectMenuLinksTheMap() {
+    EXPECT_NE(std::string::npos,
+              ReadFile(dir_ / "work/KXDEMOleft.htm")
+                  .find("<p><a href=\"http://maps.google.com/maps?q=http://127.0.0.1:8080/feed/"
+                        "Orbenna/Korvex_DEMO.kml\" target=\"main\"\r\n"))
+        << ReadFile(dir_ / "work/KXDEMOleft.htm");
   }
 
   // No password in anything the run left readable: the program's output, the servers' logs,
@@ -245,6 +263,7 @@ TEST_F(CycleUploadTest, PublishesTheMapAndTheSiteToBothServers) {
   ExpectPublishedIn(dir_ / "www/vantrel");
   EXPECT_EQ(std::set<std::string>{"vantrel"}, FileNames(dir_ / "www"));
   ExpectMapPublished();
+  ExpectMenuLinksTheMap();
   ExpectNoPasswordIn(run);
 }
 
