@@ -20,7 +20,8 @@ Status BuildFrame(SiteHost& host);
 // "top": the banner with the parameter UnitName.
 Status BuildTop(SiteHost& host);
 // "left": the menu. Its map entry points at the public map service when the parameter
-// VTMap is set (MapServiceAddress + "/maps?q=" + MapServerBase + the centre's map file),
+// VTMap is set (MapServiceAddress + "/maps?q=" + MapServerBase + the centre's map file,
+// the feed server's address and the centre code kept to one query value by EscapeUrlPart),
 // else at the local placeholder "map".
 Status BuildLeft(SiteHost& host);
 // "right": the start page of the main frame.
