@@ -254,6 +254,7 @@ OutsideReaders::OutsideReaders() {
 
 void OutsideReaders::Check(const std::filesystem::path& document, int placemarks) {
   SCOPED_TRACE(document.filename().string());
+  checked_ = true;
   if (ogrinfo_) Gdal(document, placemarks);
   if (xmllint_ && !schema_.empty()) Schema(document);
 }

@@ -97,8 +97,9 @@ class OutsideReaders {
  public:
   OutsideReaders();
   void Check(const std::filesystem::path& document, int placemarks);
-  // Empty when every check ran; otherwise what was missing, for GTEST_SKIP.
-  const std::string& Missing() const { return missing_; }
+  // Empty when every check of the documents given ran (or none was given); otherwise what
+  // was missing, for GTEST_SKIP.
+  std::string Missing() const { return checked_ ? missing_ : std::string(); }
 
  private:
   void Gdal(const std::filesystem::path& document, int placemarks);
@@ -110,6 +111,7 @@ class OutsideReaders {
   std::string missing_;
   vantrel::test_support::TempDir scratch_{"vantrel-kml-check"};
   int copies_ = 0;
+  bool checked_ = false;
 };
 
 }  // namespace GoogleEarth::testing
