@@ -35,7 +35,10 @@ TEST(NumberText, ShortestDecimalWithoutExponent) {
 TEST(NumberText, IgnoresTheDesktopLocale) {
   const char* old = std::setlocale(LC_NUMERIC, nullptr);
   std::string saved = old ? old : "C";
-  if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "no de_DE locale";
+  // The glibc name, then the Windows C runtime's.
+  if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr &&
+      std::setlocale(LC_NUMERIC, "German_Germany.1252") == nullptr)
+    GTEST_SKIP() << "no de_DE locale";
   EXPECT_EQ("8.5", vantrel::NumberText(8.5));
   std::setlocale(LC_NUMERIC, saved.c_str());
 }

@@ -1,7 +1,6 @@
 #include "platform/ftp/curl_connection.h"
 
 #include <curl/curl.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -12,6 +11,7 @@
 
 #include "common/number_text.h"
 #include "platform/ftp/curl_status.h"
+#include "platform/ftp/local_file.h"
 #include "platform/ftp/pump_wait.h"
 #include "platform/ftp/remote_name.h"
 #include "platform/ftp/scrub.h"
@@ -29,11 +29,6 @@ struct SlistDeleter {
   void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 using Slist = std::unique_ptr<curl_slist, SlistDeleter>;
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 Slist MakeSlist(const std::vector<std::string>& lines) {
   Slist list;
@@ -153,17 +148,12 @@ class CurlConnection : public FtpConnection {
 
   // The upload steps; the caller adds the context.
   Status Send(const std::filesystem::path& local, const std::string& name) {
-    File file(std::fopen(local.c_str(), "rb"));
-    if (file == nullptr)
-      return Error(ErrorCode::kIo, "cannot open " + local.string() + ": " + std::strerror(errno));
-    struct stat st {};
-    if (::fstat(fileno(file.get()), &st) != 0 || !S_ISREG(st.st_mode)) {
-      return Error(ErrorCode::kIo, "cannot read " + local.string());
-    }
-    const curl_off_t size = st.st_size;
+    auto file = OpenLocalFile(local);
+    if (!file.ok()) return file.status();
+    const curl_off_t size = file->size;
     const std::string temp = TempNameFor(name);
 
-    Status status = Request(CurlFileUrl(address_, temp), {}, file.get(), size);
+    Status status = Request(CurlFileUrl(address_, temp), {}, file->file.get(), size);
     if (status.ok()) status = CheckRemoteSize(temp, size);
     if (status.ok()) status = RenameIntoPlace(temp, name);
     if (!status.ok() && !IsSessionFailure(last_code_)) {

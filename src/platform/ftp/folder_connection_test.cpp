@@ -1,7 +1,6 @@
 // The file:// target, through the factory the program uses.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "platform/ftp/curl_ftp.h"
 #include "platform/ftp/ftp_test_util.h"
@@ -15,6 +14,13 @@ using ftp::testing::TempDir;
 using ftp::testing::WriteFile;
 namespace fs = std::filesystem;
 
+// The file:// address of a local folder: "file:///tmp/x", "file:///C:/Users/x".
+std::string FileUrl(const fs::path& folder) {
+  const std::u8string generic = folder.generic_u8string();
+  const std::string text(generic.begin(), generic.end());
+  return "file://" + std::string(text.front() == '/' ? "" : "/") + text;
+}
+
 class FolderTarget : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -23,7 +29,7 @@ class FolderTarget : public ::testing::Test {
     work_ = tmp_.path() / "work";
     fs::create_directory(site_);
     fs::create_directory(work_);
-    target_.host = "file://" + site_.string();
+    target_.host = FileUrl(site_);
   }
 
   fs::path Local(const std::string& name, const std::string& bytes) {
@@ -59,9 +65,11 @@ TEST_F(FolderTarget, UploadsAndReplacesWholeFiles) {
 TEST_F(FolderTarget, ReplacesALeftoverTemporaryFile) {
   const std::string temp = ".KXDEMOopen.htm.part";
   WriteFile(site_ / temp, std::string(5000, 'x'));
-  // A link left under the temporary name must not be written through.
+  // A link left under the temporary name must not be written through. (Where the system
+  // lets no test make links, only the leftover file is checked.)
   WriteFile(tmp_.path() / "outside", "keep");
-  fs::create_symlink(tmp_.path() / "outside", site_ / ".KXDEMOrecent.htm.part");
+  std::error_code no_links;
+  fs::create_symlink(tmp_.path() / "outside", site_ / ".KXDEMOrecent.htm.part", no_links);
   ASSERT_TRUE(connection_->Connect(target_).ok());
   ASSERT_TRUE(connection_->Upload(Local("a.htm", "new page"), "KXDEMOopen.htm").ok());
   ASSERT_TRUE(connection_->Upload(Local("b.htm", "recent"), "KXDEMOrecent.htm").ok());
@@ -75,7 +83,7 @@ TEST_F(FolderTarget, FailuresNameTheFolderAndKeepTheOldFile) {
   WriteFile(site_ / "KXDEMOrecent.htm", "old");
   WriteFile(tmp_.path() / "plain", "not a folder");
   ASSERT_TRUE(connection_->Connect(target_).ok());
-  const std::string shown = "file://" + site_.string() + "/";
+  const std::string shown = FileUrl(site_) + "/";
   struct Case {
     std::string local;
     std::string remote;
@@ -100,8 +108,7 @@ TEST_F(FolderTarget, FailuresNameTheFolderAndKeepTheOldFile) {
   EXPECT_EQ((std::set<std::string>{"KXDEMOrecent.htm"}), Listing(site_));
   EXPECT_EQ("new", ReadFile(work_ / "x.htm"));
 
-  for (const std::string& host : {"file://" + (tmp_.path() / "none").string(),
-                                  "file://" + (tmp_.path() / "plain").string()}) {
+  for (const std::string& host : {FileUrl(tmp_.path() / "none"), FileUrl(tmp_.path() / "plain")}) {
     SCOPED_TRACE(host);
     target_.host = host;
     const Status status = connection_->Connect(target_);
@@ -111,6 +118,45 @@ TEST_F(FolderTarget, FailuresNameTheFolderAndKeepTheOldFile) {
     const Status upload = connection_->Upload(work_ / "x.htm", "KXDEMOrecent.htm");
     EXPECT_FALSE(upload.ok());
     EXPECT_NE(std::string::npos, upload.message().find("not connected")) << upload.message();
+  }
+}
+
+TEST_F(FolderTarget, FoldersAndFilesNamedOutsideAscii) {
+  // The dispatch folder of a Polish centre, and a page written under a Polish name.
+  const fs::path site = tmp_.path() / fs::u8path("\xC5\x81\xC3\xB3" "d\xC5\xBA strona");
+  fs::create_directory(site);
+  const fs::path local = work_ / fs::u8path("zaj\xC4\x99te.htm");
+  WriteFile(local, "zaj\xC4\x99te");
+  target_.host = FileUrl(site);
+  ASSERT_TRUE(connection_->Connect(target_).ok());
+  const Status status = connection_->Upload(local, "KXDEMOopen.htm");
+  ASSERT_TRUE(status.ok()) << status.message();
+  EXPECT_EQ("zaj\xC4\x99te", ReadFile(site / "KXDEMOopen.htm"));
+  EXPECT_EQ((std::set<std::string>{"KXDEMOopen.htm"}), Listing(site));
+}
+
+TEST_F(FolderTarget, RemoteFolderRelativeOrAbsolute) {
+  fs::create_directory(site_ / "kx");
+  // The site folder as this system writes a full path: "/tmp/...", "C:\Users\...".
+  const std::u8string native = site_.u8string();
+  struct Case {
+    std::string host;
+    std::string remote_dir;
+    fs::path lands_in;
+  };
+  const Case kCases[] = {
+      {FileUrl(tmp_.path()), "site", site_},
+      {FileUrl(site_), "kx", site_ / "kx"},
+      {FileUrl(tmp_.path() / "elsewhere"), std::string(native.begin(), native.end()), site_},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.host + " + " + c.remote_dir);
+    target_.host = c.host;
+    target_.remote_dir = c.remote_dir;
+    const Status connected = connection_->Connect(target_);
+    ASSERT_TRUE(connected.ok()) << connected.message();
+    ASSERT_TRUE(connection_->Upload(Local("p.htm", c.remote_dir), "KXDEMOp.htm").ok());
+    EXPECT_EQ(c.remote_dir, ReadFile(c.lands_in / "KXDEMOp.htm"));
   }
 }
 

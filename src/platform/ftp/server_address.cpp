@@ -82,19 +82,33 @@ Status BadAddress(const std::string& why) {
   return Error(ErrorCode::kInvalidInput, "bad server address: " + why);
 }
 
+// "C:", "C:/..." or "C:\...": a folder on a Windows drive.
+bool StartsWithDrive(std::string_view path) {
+  return path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' &&
+         (path.size() == 2 || path[2] == '/' || path[2] == '\\');
+}
+
 Result<ServerAddress> ParseFile(std::string_view rest, std::string_view remote_dir) {
   if (StartsWithNoCase(rest, "localhost/")) rest.remove_prefix(9);
-  if (rest.empty() || rest.front() != '/') {
-    return Error(ErrorCode::kInvalidInput,
-                 "bad server address: a file:// address must name a local folder");
-  }
   ServerAddress address;
   address.scheme = Scheme::kFile;
-  address.folder = PercentDecode(rest);
+  // A drive folder keeps the URL's slash in front ("/C:/site"), so the address reads back
+  // as file:///C:/site/; "file://C:/site", as people type it, means the same.
+  if (StartsWithDrive(rest)) {
+    address.folder = "/" + PercentDecode(rest);
+    std::replace(address.folder.begin(), address.folder.end(), '\\', '/');
+  } else if (rest.empty() || rest.front() != '/') {
+    return Error(ErrorCode::kInvalidInput,
+                 "bad server address: a file:// address must name a local folder");
+  } else {
+    address.folder = PercentDecode(rest);
+  }
   std::string dir(remote_dir);
   std::replace(dir.begin(), dir.end(), '\\', '/');
   if (!dir.empty()) {
-    if (dir.front() == '/') {
+    if (StartsWithDrive(dir)) {
+      address.folder = "/" + dir;
+    } else if (dir.front() == '/') {
       address.folder = dir;
     } else {
       if (address.folder.back() != '/') address.folder.push_back('/');

@@ -23,8 +23,9 @@ struct ServerAddress {
   std::string folder;  // file://: the local folder, decoded
 };
 
-// Parses a target host ("ftp://host[:port][/dir]", "ftps://...", "file:///folder", or a bare
-// "host[:port]") and appends |remote_dir| ("a/b", "/srv/www", "\www") to its folder. Fails
+// Parses a target host ("ftp://host[:port][/dir]", "ftps://...", "file:///folder",
+// "file:///C:/folder", or a bare "host[:port]") and appends |remote_dir| ("a/b", "/srv/www",
+// "\www", and for file:// "D:\www", which starts again on that drive) to its folder. Fails
 // with kInvalidInput for an unknown scheme, a bad port, an empty host, or a user name or
 // password inside the address (they belong in the target's own fields).
 Result<ServerAddress> ParseServerAddress(std::string_view host, std::string_view remote_dir);

@@ -28,6 +28,12 @@ constexpr Case kCases[] = {
     {"file://localhost/srv/my%20site/", "", "file:///srv/my site/", "/srv/my site"},
     {"file:///srv/site", "kx", "file:///srv/site/kx/", "/srv/site/kx"},
     {"file:///", "", "file:///", "/"},
+    // Windows drives: the folder keeps the URL's slash; the Windows connection drops it.
+    {"file:///C:/inetpub/wwwroot", "", "file:///C:/inetpub/wwwroot/", "/C:/inetpub/wwwroot"},
+    {"file://C:\\site\\", "", "file:///C:/site/", "/C:/site"},
+    {"file:///C:/site", "kx", "file:///C:/site/kx/", "/C:/site/kx"},
+    {"file:///srv/site", "D:\\www\\kx", "file:///D:/www/kx/", "/D:/www/kx"},
+    {"file:///C:/", "", "file:///C:/", "/C:"},
 };
 
 TEST(ParseServerAddress, ReadsHostsUrlsAndFolders) {

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Cross-builds Vantrel for 64-bit Windows:
+#   scripts/build-windows.sh [BUILD_DIR] [extra cmake arguments...]
+# Installs the cross compilers and Wine when missing, builds the libraries of the Windows
+# build once into a cache (VANTREL_WINDOWS_DEPS, default ~/.cache/vantrel/windows-deps;
+# see scripts/build-windows-deps.sh), then configures and builds BUILD_DIR (default
+# build-windows). scripts/test-windows.sh runs the tests under Wine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build_dir="${1:-build-windows}"
+shift || true
+
+deps="${VANTREL_WINDOWS_DEPS:-${XDG_CACHE_HOME:-$HOME/.cache}/vantrel/windows-deps}"
+bash scripts/build-windows-deps.sh "$deps"
+
+jobs="$(nproc 2>/dev/null || echo 2)"
+cmake -S . -B "$build_dir" \
+  -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchain-mingw64.cmake" \
+  -DVANTREL_WINDOWS_DEPS="$deps" -DVANTREL_TEST_AREAS=all "$@"
+cmake --build "$build_dir" -j "$jobs"

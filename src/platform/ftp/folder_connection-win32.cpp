@@ -1,0 +1,171 @@
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/ftp/folder_connection.h"
+#include "platform/ftp/pump_wait.h"
+#include "platform/ftp/remote_name.h"
+#include "platform/ftp/server_address.h"
+#include "platform/win32/wide_text.h"
+
+namespace vantrel::ftp {
+namespace {
+
+using win32::WideFromUtf8;
+
+struct HandleCloser {
+  void operator()(HANDLE handle) const { ::CloseHandle(handle); }
+};
+using UniqueHandle = std::unique_ptr<void, HandleCloser>;
+
+UniqueHandle Own(HANDLE handle) {
+  return UniqueHandle(handle == INVALID_HANDLE_VALUE ? nullptr : handle);
+}
+
+Status FromWin32(DWORD err, const std::string& what) {
+  ErrorCode code = ErrorCode::kIo;
+  if (err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND || err == ERROR_INVALID_NAME ||
+      err == ERROR_BAD_NETPATH || err == ERROR_DIRECTORY)
+    code = ErrorCode::kNotFound;
+  if (err == ERROR_ACCESS_DENIED || err == ERROR_WRITE_PROTECT || err == ERROR_SHARING_VIOLATION)
+    code = ErrorCode::kPermission;
+  return Error(code, what + ": " + win32::ErrorText(err));
+}
+
+// The folder of a file:// address as Windows names it: "/C:/site" is C:\site, "//host/share"
+// a network share.
+std::wstring WindowsFolder(const std::string& folder) {
+  const bool drive = folder.size() >= 3 && folder[0] == '/' && folder[2] == ':';
+  std::wstring wide = WideFromUtf8(drive ? folder.substr(1) : folder);
+  for (auto& c : wide) {
+    if (c == L'/') c = L'\\';
+  }
+  if (wide.size() == 2 && wide[1] == L':') wide.push_back(L'\\');  // "C:" alone is a cwd
+  return wide;
+}
+
+Status CopyAll(HANDLE from, HANDLE to, const std::string& local, const std::string& temp) {
+  char buffer[64 * 1024];
+  for (;;) {
+    DWORD got = 0;
+    if (!::ReadFile(from, buffer, sizeof buffer, &got, nullptr))
+      return FromWin32(::GetLastError(), "cannot read " + local);
+    if (got == 0) return Status::Ok();
+    for (DWORD done = 0; done < got;) {
+      DWORD put = 0;
+      if (!::WriteFile(to, buffer + done, got - done, &put, nullptr))
+        return FromWin32(::GetLastError(), "cannot write " + temp);
+      done += put;
+    }
+  }
+}
+
+// Copies |local| to |folder|\|name| through the temporary name; removes the temporary file
+// on failure.
+Status CopyIntoPlace(const std::filesystem::path& local, const std::wstring& folder,
+                     const std::string& shown_folder, const std::string& name) {
+  const std::string local_text = local.string();
+  const std::wstring final_path = folder + L"\\" + WideFromUtf8(name);
+  const std::wstring temp_path = folder + L"\\" + WideFromUtf8(TempNameFor(name));
+  const std::string temp_text = shown_folder + TempNameFor(name);
+
+  // Backup semantics so that a folder opens too and is refused as "not a file" below.
+  UniqueHandle in = Own(::CreateFileW(local.c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_BACKUP_SEMANTICS,
+                                      nullptr));
+  if (!in) return FromWin32(::GetLastError(), "cannot open " + local_text);
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!::GetFileInformationByHandle(in.get(), &info))
+    return FromWin32(::GetLastError(), "cannot read " + local_text);
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+    return Error(ErrorCode::kInvalidInput, local_text + " is not a file");
+
+  // A leftover of an interrupted run is replaced; deleting first (a link itself, not what it
+  // points to) and then creating only a new file keeps us from writing through a link
+  // someone left under the temporary name.
+  if (!::DeleteFileW(temp_path.c_str()) && ::GetLastError() != ERROR_FILE_NOT_FOUND)
+    return FromWin32(::GetLastError(), "cannot remove " + temp_text);
+  UniqueHandle out = Own(::CreateFileW(temp_path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!out) return FromWin32(::GetLastError(), "cannot create " + temp_text);
+
+  Status status = CopyAll(in.get(), out.get(), local_text, temp_text);
+  if (status.ok() && !::FlushFileBuffers(out.get()))
+    status = FromWin32(::GetLastError(), "cannot flush " + temp_text);
+  if (status.ok() && !::CloseHandle(out.release()))
+    status = FromWin32(::GetLastError(), "cannot write " + temp_text);
+  out.reset();
+  if (status.ok() && !::MoveFileExW(temp_path.c_str(), final_path.c_str(),
+                                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    status = FromWin32(::GetLastError(), "cannot rename " + temp_text + " to " + name);
+  }
+  if (!status.ok()) {
+    ::DeleteFileW(temp_path.c_str());
+    return status;
+  }
+  return Status::Ok();
+}
+
+class FolderConnection : public FtpConnection {
+ public:
+  explicit FolderConnection(EventPump* pump) : pump_(pump) {}
+
+  Status Connect(const FtpTarget& target) override {
+    Disconnect();
+    auto address = ParseServerAddress(target.host, target.remote_dir);
+    if (!address.ok()) return address.status().WithContext("connect failed");
+    if (address->scheme != Scheme::kFile) {
+      return Error(ErrorCode::kInternal,
+                   "connect to " + DisplayName(*address) + " failed: not a file:// target");
+    }
+    const std::string shown = DisplayName(*address);
+    const std::wstring folder = WindowsFolder(address->folder);
+    const DWORD attributes = ::GetFileAttributesW(folder.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+      return FromWin32(::GetLastError(), "connect to " + shown + " failed: cannot open the folder");
+    }
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+      return Error(ErrorCode::kNotFound, "connect to " + shown + " failed: not a folder");
+    }
+    folder_ = folder;
+    shown_ = shown;
+    connected_ = true;
+    return Status::Ok();
+  }
+
+  bool IsConnected() const override { return connected_; }
+
+  Status Upload(const std::filesystem::path& local, std::string_view remote_name) override {
+    const std::string context = "upload of " + std::string(remote_name) + " to " +
+                                (connected_ ? shown_ : std::string("a file:// folder")) + " failed";
+    if (!connected_) return Error(ErrorCode::kNetwork, context + ": not connected");
+    VANTREL_RETURN_IF_ERROR(CheckRemoteName(remote_name).WithContext(context));
+    const std::string name(remote_name);
+    Status status =
+        RunWhilePumping(pump_, [&] { return CopyIntoPlace(local, folder_, shown_, name); });
+    return status.WithContext(context);
+  }
+
+  void Disconnect() override {
+    connected_ = false;
+    folder_.clear();
+    shown_.clear();
+  }
+
+ private:
+  EventPump* pump_;
+  bool connected_ = false;
+  std::wstring folder_;
+  std::string shown_;
+};
+
+}  // namespace
+
+std::unique_ptr<FtpConnection> MakeFolderConnection(EventPump* pump) {
+  return std::make_unique<FolderConnection>(pump);
+}
+
+}  // namespace vantrel::ftp
