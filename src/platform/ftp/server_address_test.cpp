@@ -9,7 +9,7 @@ struct Case {
   const char* host;
   const char* remote_dir;
   const char* shown;     // DisplayName
-  const char* curl_url;  // CurlFolderUrl; for file:// the folder
+  const char* curl_url;  // CurlFolderUrl; for file:// the local folder
 };
 
 constexpr Case kCases[] = {
@@ -28,6 +28,10 @@ constexpr Case kCases[] = {
     {"file://localhost/srv/my%20site/", "", "file:///srv/my site/", "/srv/my site"},
     {"file:///srv/site", "kx", "file:///srv/site/kx/", "/srv/site/kx"},
     {"file:///", "", "file:///", "/"},
+    // The remote folder of a file:// target stays inside the target's folder.
+    {"file:///srv/site", "/etc", "file:///srv/site/etc/", "/srv/site/etc"},
+    {"file:///srv/site/", "\\www\\.\\kx", "file:///srv/site/www/kx/", "/srv/site/www/kx"},
+    {"file:///", "kx", "file:///kx/", "/kx"},
 };
 
 TEST(ParseServerAddress, ReadsHostsUrlsAndFolders) {
@@ -37,7 +41,7 @@ TEST(ParseServerAddress, ReadsHostsUrlsAndFolders) {
     ASSERT_TRUE(address.ok()) << address.status().message();
     EXPECT_EQ(c.shown, DisplayName(*address));
     if (address->scheme == Scheme::kFile) {
-      EXPECT_EQ(c.curl_url, address->folder);
+      EXPECT_EQ(c.curl_url, LocalFolderPath(*address));
     } else {
       EXPECT_EQ(c.curl_url, CurlFolderUrl(*address));
     }
@@ -73,6 +77,22 @@ TEST(ParseServerAddress, RefusesBadAddressesWithoutEchoingThem) {
     EXPECT_EQ(ErrorCode::kInvalidInput, address.status().code());
     EXPECT_EQ(std::string::npos, address.status().message().find("s3cret"));
   }
+}
+
+TEST(ParseServerAddress, AFileTargetsRemoteFolderCannotClimbOut) {
+  const FtpTargetNames names{"the centre's web server", "WebIP", "WebName", "Counter2", "WebDir"};
+  for (const char* dir : {"..", "../x", "a/../../x", "\\..\\x", "/../x"}) {
+    SCOPED_TRACE(dir);
+    auto address = ParseServerAddress("file:///srv/site", dir, names);
+    ASSERT_FALSE(address.ok());
+    EXPECT_EQ(ErrorCode::kInvalidInput, address.status().code());
+    EXPECT_EQ(
+        "the remote folder (WebDir) must stay inside the target folder file:///srv/site/: "
+        "\"..\" is not allowed",
+        address.status().message());
+  }
+  // On an FTP server the account's own rights decide where it may go.
+  EXPECT_TRUE(ParseServerAddress("ftp://h/", "../x", names).ok());
 }
 
 }  // namespace
