@@ -28,11 +28,13 @@ Status frmVantrelP::SendFile(const std::string& sType) {
   if (bWebL && local_ready_ && FTPlocal) {
     Status sent = FTPlocal->Upload(local_path, name);
     if (!sent.ok()) first_failure = sent;
+    TakeNotices(FTPlocal.get());
   }
   pump_.DoEvents();
   if (bWebR && remote_site_ready_ && FTPremote) {
     Status sent = FTPremote->Upload(local_path, name);
     if (!sent.ok() && first_failure.ok()) first_failure = sent;
+    TakeNotices(FTPremote.get());
   }
   if (bExit) return ExitOut();
   return first_failure;
