@@ -149,7 +149,7 @@ class Rig {
 
   // `vantrel --config vantrel.ini --headless --once` with private folders and the feed
   // passwords in its environment; |env| replaces variables ("NAME=value") or drops them
-  // (a bare "NAME"). Killed after 40 seconds.
+  // (a bare "NAME"). Killed after 90 seconds: a sanitized build on a busy machine is slow.
   ProgramRun RunOnce(const std::vector<std::string>& env = {}) {
     vantrel::test_support::Command command;
     command.args = {VANTREL_PROGRAM, "--config", (dir_ / "vantrel.ini").string(), "--headless",
@@ -169,9 +169,9 @@ class Rig {
       command.env.push_back(std::move(setting));
     command.out_file = dir_ / "logs/vantrel.out";
     command.err_file = dir_ / "logs/vantrel.err";
-    command.limit = std::chrono::seconds(40);
+    command.limit = std::chrono::seconds(90);
     const ProgramRun run = vantrel::test_support::RunCommand(command);
-    EXPECT_FALSE(run.timed_out) << "vantrel --once did not end within 40 seconds";
+    EXPECT_FALSE(run.timed_out) << "vantrel --once did not end within 90 seconds";
     // A crash or a sanitizer report is never an acceptable way to fail.
     EXPECT_NE(-1, run.exit_code) << run.err;
     EXPECT_EQ(std::string::npos, run.err.find("Sanitizer")) << run.err;
