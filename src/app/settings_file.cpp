@@ -60,6 +60,7 @@ Status SetValue(shell::Settings& s, const std::string& key, const std::string& v
   else if (key == "ConnectTimeout") return number(s.ConnectTimeout, 1, 3600);
   else if (key == "ReplyTimeout") return number(s.ReplyTimeout, 1, 3600);
   else if (key == "StallTimeout") return number(s.StallTimeout, 1, 3600);
+  else if (key == "SessionTimeout") return number(s.SessionTimeout, 1, 86400);
   return Status::Ok();
 }
 
@@ -89,6 +90,7 @@ const std::vector<SettingKey>& SettingKeys() {
       {"ConnectTimeout", false, "20"},
       {"ReplyTimeout", false, "60"},
       {"StallTimeout", false, "60"},
+      {"SessionTimeout", false, "10 times ReplyTimeout"},
   };
   return kKeys;
 }

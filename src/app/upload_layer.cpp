@@ -35,6 +35,8 @@ std::unique_ptr<FtpFactory> MakeUploadLayer(const shell::Settings& settings, Eve
   options.connect_timeout = settings.ConnectTimeout;
   options.reply_timeout = settings.ReplyTimeout;
   options.stall_timeout = settings.StallTimeout;
+  options.session_timeout =
+      settings.SessionTimeout > 0 ? settings.SessionTimeout : 10L * settings.ReplyTimeout;
   return MakeCurlFtpFactory(options, pump);
 #else
   (void)settings;

@@ -8,6 +8,7 @@ namespace vantrel {
 namespace {
 
 constexpr std::int64_t kOleEpochDays = -25569;  // 1899-12-30 relative to 1970-01-01
+constexpr std::int64_t kLastOleDay = 2958465;     // 9999-12-31, the last day a date can hold
 constexpr const char* kMonthNames[] = {"January", "February", "March",     "April",
                                        "May",     "June",     "July",      "August",
                                        "September", "October", "November", "December"};
@@ -101,8 +102,14 @@ DateTime FromOleDate(double serial) {
   std::int64_t seconds = std::llround(fraction * 86400.0);
   std::int64_t days = static_cast<std::int64_t>(whole);
   if (seconds >= 86400) {
-    seconds -= 86400;
-    days += serial >= 0 ? 1 : -1;
+    // The whole part names the day on both sides of the epoch, so rounding up to midnight
+    // is always the next day; after the last day there is none, and the time stays in it.
+    if (days >= kLastOleDay) {
+      seconds = 86399;
+    } else {
+      seconds -= 86400;
+      days += 1;
+    }
   }
   DateTime t = CivilFromDays(days + kOleEpochDays);
   t.hour = static_cast<int>(seconds / 3600);

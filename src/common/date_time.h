@@ -34,7 +34,8 @@ DateTime CivilFromDays(std::int64_t days);
 std::int64_t ToUnixSeconds(const DateTime& t);
 DateTime FromUnixSeconds(std::int64_t seconds);
 
-// The database serial form. Conversion back rounds to the nearest second.
+// The database serial form. Conversion back rounds to the nearest second, but never past
+// 9999-12-31 23:59:59.
 double ToOleDate(const DateTime& t);
 DateTime FromOleDate(double serial);
 

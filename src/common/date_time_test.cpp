@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 using vantrel::DateTime;
@@ -25,6 +27,30 @@ TEST(OleDate, ConvertsBothWays) {
     EXPECT_NEAR(c.serial, vantrel::ToOleDate(c.t), 1e-9);
     EXPECT_EQ(c.t, vantrel::FromOleDate(c.serial));
   }
+}
+
+// Fractions of a second round to the nearest second, and a time just before midnight to
+// the next day; on either side of the epoch, and never out of the years a date can hold.
+TEST(OleDate, RoundsWithinTheValidRange) {
+  struct Case {
+    double serial;
+    DateTime want;
+  };
+  const Case kCases[] = {
+      {0.9999999, {1899, 12, 31, 0, 0, 0}},
+      {-1.9999999, {1899, 12, 30, 0, 0, 0}},
+      {-2.9999999, {1899, 12, 29, 0, 0, 0}},
+      {-1.0000001, {1899, 12, 29, 0, 0, 0}},
+      {2958465.5, {9999, 12, 31, 12, 0, 0}},
+      {2958465.9999999, {9999, 12, 31, 23, 59, 59}},
+      {std::nextafter(2958466.0, 0.0), {9999, 12, 31, 23, 59, 59}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.serial);
+    EXPECT_EQ(vantrel::FormatIso(c.want), vantrel::FormatIso(vantrel::FromOleDate(c.serial)));
+  }
+  EXPECT_EQ("12/31/9999 23:59",
+            vantrel::FormatDateTime(vantrel::FromOleDate(2958465.9999999), "mm/dd/yyyy hh:mm"));
 }
 
 TEST(FormatDateTime, PatternsOfThePages) {

@@ -66,43 +66,64 @@ Status frmVantrelP::ReadWebParam() {
     return v;
   };
 
+  // Everything is read into copies first: settings that did not read whole must not
+  // replace the last good ones, half of them from this read and half from the last.
   std::string centre = text("CenterID");
   if (centre.empty()) centre = text("UnitID");
-  sPrefix = centre;
+  const bool web_l = number("WebL") != 0;
+  const bool web_r = number("WebR") != 0;
+  std::string web_ip = text("WebIP");
+  std::string web_dir = text("WebDir");
+  std::string web_name = text("WebName");
+  std::string web_pass = Z5Common32::ShiftText(text("Counter2"), settings_.PasswordShift);
+  std::string web_note = text("WebNote");
+
+  std::int16_t types = 0;
+  std::vector<std::string> type_names(2, "");
+  std::vector<std::int32_t> type_ids(2, 0);
+  if (auto rs = db_.Query("SELECT * FROM IncidentType ORDER BY IncidentTypeID"); rs.ok()) {
+    Snapshot& rows = **rs;
+    for (; !rows.EndOfFile(); rows.MoveNext()) {
+      ++types;
+      type_names.resize(std::max<std::size_t>(type_names.size(), types + 1));
+      type_ids.resize(type_names.size());
+      auto describe = rows.Text("Describe");
+      if (!describe.ok() && err.message.empty()) err.message = describe.status().message();
+      type_names[types] = describe.ok() ? *describe : std::string();
+      auto id = rows.Value("IncidentTypeID");
+      if (!id.ok() && err.message.empty()) err.message = id.status().message();
+      type_ids[types] = id.ok() ? Z5Common32::RoundToInt32(DbValueNumber(*id)) : 0;
+    }
+    rows.Close();
+  } else if (err.message.empty()) {
+    err.message = rs.status().message();
+  }
+
+  const std::string stamp2 = sVersion(2, err.Slot());
+  err.Take();
+  const std::string stamp3 = sVersion(3, err.Slot());
+  err.Take();
+  db_.Close();
+  if (!err.message.empty())
+    return Error(ErrorCode::kDatabase, "Site settings not fully read: " + err.message);
+
   // bWebR still holds the previous read here, so the address appears from the second read
   // on; it is never taken away again.
   if (bWebR) {
     sLocalCaption = "View At: " + settings_.PublicSiteAddress + "?Vantrel=" + centre;
     view_.SetLocalCaption(sLocalCaption);
   }
-  sPrefix = "KX" + sPrefix;
-
-  bWebL = number("WebL") != 0;
-  bWebR = number("WebR") != 0;
-  sWebIP = text("WebIP");
-  sWebDir = text("WebDir");
-  sWebName = text("WebName");
-  sWebPass = Z5Common32::ShiftText(text("Counter2"), settings_.PasswordShift);
-  sWebNote = text("WebNote");
-
-  iTypes = 0;
-  sTypes.assign(2, "");
-  lTypeIDs.assign(2, 0);
-  if (auto types = db_.Query("SELECT * FROM IncidentType ORDER BY IncidentTypeID"); types.ok()) {
-    Snapshot& rows = **types;
-    for (; !rows.EndOfFile(); rows.MoveNext()) {
-      ++iTypes;
-      sTypes.resize(std::max<std::size_t>(sTypes.size(), iTypes + 1));
-      lTypeIDs.resize(sTypes.size());
-      auto describe = rows.Text("Describe");
-      sTypes[iTypes] = describe.ok() ? *describe : std::string();
-      auto id = rows.Value("IncidentTypeID");
-      lTypeIDs[iTypes] = id.ok() ? Z5Common32::RoundToInt32(DbValueNumber(*id)) : 0;
-    }
-    rows.Close();
-  } else if (err.message.empty()) {
-    err.message = types.status().message();
-  }
+  sPrefix = "KX" + centre;
+  bWebL = web_l;
+  bWebR = web_r;
+  sWebIP = std::move(web_ip);
+  sWebDir = std::move(web_dir);
+  sWebName = std::move(web_name);
+  sWebPass = std::move(web_pass);
+  sWebNote = std::move(web_note);
+  iTypes = types;
+  sTypes = std::move(type_names);
+  lTypeIDs = std::move(type_ids);
 
   const DateTime today = clock_.Now();
   std::int16_t month = static_cast<std::int16_t>(today.month);
@@ -118,24 +139,22 @@ Status frmVantrelP::ReadWebParam() {
     }
   }
 
-  const std::string stamp2 = sVersion(2, err.Slot());
-  err.Take();
   if (stamp2 != sStamp2) {
     sStamp2 = stamp2;
     BringForward(lCountdown, 7, 2);
   }
-  const std::string stamp3 = sVersion(3, err.Slot());
-  err.Take();
   if (stamp3 != sStamp3) {
     sStamp3 = stamp3;
     BringForward(lCountdown, 2, 2);
     BringForward(lCountdown, 3, 2);
     BringForward(lCountdown, 4, 6);
   }
-  db_.Close();
 
-  if (!err.message.empty())
-    return Error(ErrorCode::kDatabase, "Site settings not fully read: " + err.message);
+  if (bWebR && settings_.FeedHost.empty() && !warned_no_feed_host_) {
+    warned_no_feed_host_ = true;
+    ShowLab("Warning: WebR is on in the dispatch database but no feed server is set "
+            "(FeedHost): the site goes to the centre's own server only");
+  }
   return Status::Ok();
 }
 

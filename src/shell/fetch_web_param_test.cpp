@@ -136,5 +136,57 @@ TEST(FetchWebParam, AnUnreadableDatabaseLeavesTheSettingsAlone) {
   EXPECT_EQ(2, rig.form->iTypes);
 }
 
+// Settings that did not read whole are not taken in part: prefix, flags, targets, types,
+// stamps and countdowns stay as the last good read left them.
+TEST(FetchWebParam, SettingsThatDoNotReadWholeLeaveTheLastGoodOnes) {
+  for (const char* missing : {"IncidentType", "Version", "Param"}) {
+    SCOPED_TRACE(missing);
+    Rig rig;
+    ASSERT_TRUE(rig.form->FetchWebParam().ok());
+    frmVantrelP& f = *rig.form;
+    FixtureData changed;
+    changed.Set("CenterID", std::nullopt, "XYZ");
+    changed.Set("WebL", 0);
+    changed.Set("WebIP", std::nullopt, "other.example");
+    changed.types = {{1, "Other"}};
+    changed.stamp2 = "s2-b";
+    changed.stamp3 = "s3-b";
+    changed.omit = {missing};
+    rig.Rewrite(changed);
+    f.lCountdown = {0, 9, 9, 9, 9, 9, 9, 9};
+    const Status read = f.FetchWebParam();
+    ASSERT_FALSE(read.ok());
+    EXPECT_EQ(0u, read.message().rfind("Site settings not fully read: ", 0)) << read.message();
+    EXPECT_NE(std::string::npos, read.message().find(missing)) << read.message();
+    EXPECT_EQ("KXABC", f.sPrefix);
+    EXPECT_TRUE(f.bWebL);
+    EXPECT_EQ("web.example", f.sWebIP);
+    EXPECT_EQ((std::vector<std::string>{"", "Medical", "Fire"}), f.sTypes);
+    EXPECT_EQ("s2-a", f.sStamp2);
+    EXPECT_EQ("s3-a", f.sStamp3);
+    EXPECT_EQ((Slots{0, 9, 9, 9, 9, 9, 9, 9}), f.lCountdown);
+    EXPECT_FALSE(rig.db->IsOpen());
+  }
+}
+
+// The README promises that an empty FeedHost means no feed server: with WebR on, the site
+// then goes to the centre's own server alone, which is said once and is no failure.
+TEST(FetchWebParam, WebROnWithoutAFeedServerIsSaidOnceAndIsNoFailure) {
+  Rig rig;
+  rig.settings.FeedHost.clear();
+  rig.sections.action = [](site::SiteHost& host, std::int32_t) { return host.SendFile("recent"); };
+  rig.Load();
+  rig.Ticks(7);
+  const std::string warning =
+      "status: Warning: WebR is on in the dispatch database but no feed server is set "
+      "(FeedHost): the site goes to the centre's own server only";
+  EXPECT_EQ(1u, rig.view.With(warning).size());
+  EXPECT_TRUE(rig.form->LastCycle().problems.empty()) << rig.form->LastCycle().problems.front();
+  EXPECT_EQ((std::vector<std::string>{"connect web.example centre /site"}), rig.ftp.With("connect"));
+  EXPECT_EQ(7u, rig.ftp.With("upload web.example").size());
+  EXPECT_EQ(7u, rig.ftp.With("upload").size());
+  EXPECT_EQ("Vantrel Is Idle", rig.form->TrayData.Tip());
+}
+
 }  // namespace
 }  // namespace vantrel::shell::testing

@@ -7,7 +7,9 @@
 //
 // Errors inside a cycle never end the program: a failed slot is retried after a back-off
 // (see kFirstBackoffTicks), a failed database open or a fault abandons the cycle, and the
-// error is shown on the status line and in the tray tip.
+// error is shown on the status line and in the tray tip. Nothing is published from
+// settings that did not read whole: the last good ones are kept and the cycle sends
+// nothing. An upload session past its deadline ends the cycle with the rest still due.
 
 #include <cstdint>
 #include <memory>
@@ -49,6 +51,7 @@ struct CycleReport {
   std::vector<std::int32_t> due;      // slots due at its start, in order
   std::vector<std::int32_t> handled;  // slots built and sent without error
   std::vector<std::string> problems;  // what went wrong, in order; empty on a clean cycle
+  std::vector<std::string> notices;   // said on the status line, not failures
 };
 
 class frmVantrelP : public site::SiteState, public site::SiteHost, public FormEvents {
@@ -74,8 +77,8 @@ class frmVantrelP : public site::SiteState, public site::SiteHost, public FormEv
   void RequestStop() override;
 
   // Reads the site settings from the dispatch database (opened and closed here). When the
-  // database cannot be opened the settings are left as they were and the reason returned;
-  // a failed lookup reads as 0 / empty text and its error is returned after the rest is read.
+  // database cannot be opened, or any lookup fails, the settings (stamps and countdowns
+  // included) are left as they were and the reason returned; a missing row is no failure.
   Status FetchWebParam();
   // The stamp of |version_id| in table Version; empty when there is none or on error.
   std::string sVersion(std::int16_t version_id, std::string* error = nullptr);
@@ -139,6 +142,10 @@ class frmVantrelP : public site::SiteState, public site::SiteHost, public FormEv
   void CloseConnections();
   void SetTray(TrayIconKind kind, const std::string& tip);
   void NoteProblem(const std::string& problem);
+  // Shows and records what |connection| has to say that is not a failure.
+  void TakeNotices(FtpConnection* connection);
+  // Whether a session of this cycle ran past its deadline.
+  bool SessionPastDeadline() const;
   void BackOff(std::int32_t slot);
   void SlotFailed(std::int32_t slot, const std::string& message);
   void FinishCycle();
@@ -162,6 +169,7 @@ class frmVantrelP : public site::SiteState, public site::SiteHost, public FormEv
   bool local_ready_ = false;
 
   std::vector<std::int32_t> backoff_;  // ticks of the next back-off per slot, 0: none yet
+  bool warned_no_feed_host_ = false;
   std::int32_t current_slot_ = 0;
   CycleReport cycle_;
   Status settings_read_;

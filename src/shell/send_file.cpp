@@ -20,7 +20,8 @@ bool IsBack(const std::string& sType) {
 
 // An upload is skipped when its session did not come up in this cycle (the connect failure
 // is already noted for the cycle); a failed upload is returned after both servers had their
-// turn, so one server down does not keep the page from the other.
+// turn, so one server down does not keep the page from the other. The failure returned is
+// the first, or the one of a session that ran past its deadline.
 Status frmVantrelP::SendFile(const std::string& sType) {
   const std::string name = sPrefix + sType + (IsBack(sType) ? ".gif" : ".htm");
   const auto local_path = std::filesystem::u8path(sWorkDir + name);
@@ -28,11 +29,14 @@ Status frmVantrelP::SendFile(const std::string& sType) {
   if (bWebL && local_ready_ && FTPlocal) {
     Status sent = FTPlocal->Upload(local_path, name);
     if (!sent.ok()) first_failure = sent;
+    TakeNotices(FTPlocal.get());
   }
   pump_.DoEvents();
   if (bWebR && remote_site_ready_ && FTPremote) {
     Status sent = FTPremote->Upload(local_path, name);
-    if (!sent.ok() && first_failure.ok()) first_failure = sent;
+    // A session given up at its deadline ends the cycle: that is the failure to tell.
+    if (!sent.ok() && (first_failure.ok() || FTPremote->PastDeadline())) first_failure = sent;
+    TakeNotices(FTPremote.get());
   }
   if (bExit) return ExitOut();
   return first_failure;

@@ -29,6 +29,8 @@ struct Settings {
   int ConnectTimeout = 20;        // seconds
   int ReplyTimeout = 60;
   int StallTimeout = 60;
+  // Seconds an upload session may last from its connect; 0: ten times ReplyTimeout.
+  int SessionTimeout = 0;
 };
 
 }  // namespace vantrel::shell

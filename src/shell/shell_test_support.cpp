@@ -39,7 +39,8 @@ Status WriteFixture(const FixtureData& data, const std::string& path) {
   if (!data.stamp3.empty()) version.rows.push_back({std::int64_t{3}, data.stamp3});
   jet4::Table fields{"VTFields", {{"Describe", ColumnType::kText, 50}, {"Sequence", ColumnType::kLong}}, {}};
   for (const auto& [text, seq] : data.fields) fields.rows.push_back({text, std::int64_t{seq}});
-  db.tables = {param, types, version, fields};
+  for (const jet4::Table& table : {param, types, version, fields})
+    if (!data.omit.count(table.name)) db.tables.push_back(table);
   return jet4::WriteDatabase(db, fs::u8path(path));
 }
 
@@ -57,6 +58,7 @@ class RecordingConnection : public FtpConnection {
   explicit RecordingConnection(RecordingFtp& owner) : owner_(owner) {}
   Status Connect(const FtpTarget& target) override {
     host_ = target.host;
+    past_deadline_ = false;
     owner_.Note("connect " + target.host + " " + target.user +
                 (target.remote_dir.empty() ? "" : " " + target.remote_dir));
     if (owner_.refuse.count(target.host)) return Error(ErrorCode::kNetwork, "login refused by " + target.host);
@@ -64,8 +66,15 @@ class RecordingConnection : public FtpConnection {
     return Status::Ok();
   }
   bool IsConnected() const override { return connected_; }
+  bool PastDeadline() const override { return past_deadline_; }
   Status Upload(const std::filesystem::path&, std::string_view remote_name) override {
     owner_.Note("upload " + host_ + " " + std::string(remote_name));
+    if (past_deadline_ || owner_.deadline_upload.count(std::string(remote_name))) {
+      past_deadline_ = true;
+      connected_ = false;
+      return Error(ErrorCode::kNetwork, "upload of " + std::string(remote_name) +
+                                            " failed: the session ran past its deadline");
+    }
     if (!connected_) return Error(ErrorCode::kNetwork, "not connected");
     if (owner_.fail_upload.count(std::string(remote_name)))
       return Error(ErrorCode::kNetwork, "upload of " + std::string(remote_name) + " failed");
@@ -80,6 +89,7 @@ class RecordingConnection : public FtpConnection {
   RecordingFtp& owner_;
   std::string host_;
   bool connected_ = false;
+  bool past_deadline_ = false;
 };
 
 }  // namespace

@@ -46,6 +46,8 @@ struct FixtureData {
   std::string stamp3 = "s3-a";
   std::vector<std::pair<std::string, std::int32_t>> fields = {
       {"Name", 2}, {"Date/Time", 1}, {"Hidden", -1}, {"Type", 3}};
+  // Tables left out of the file ("IncidentType", "Version", "VTFields", "Param").
+  std::set<std::string> omit;
 
   void Set(const std::string& code, std::optional<double> val, const std::string& text = "");
 };
@@ -95,7 +97,8 @@ class CountingPump : public EventPump {
 };
 
 // Upload connections that record what they are asked; a host in |refuse| fails its connect,
-// a remote name in |fail_upload| fails its upload.
+// a remote name in |fail_upload| fails its upload, and one in |deadline_upload| runs the
+// session past its deadline.
 class RecordingFtp : public FtpFactory {
  public:
   std::unique_ptr<FtpConnection> Create() override;
@@ -106,6 +109,7 @@ class RecordingFtp : public FtpFactory {
   void Note(std::string entry);
   std::set<std::string> refuse;
   std::set<std::string> fail_upload;
+  std::set<std::string> deadline_upload;
   std::vector<std::string> With(const std::string& prefix) const;
 };
 

@@ -68,11 +68,11 @@ Status frmVantrelP::Tick() {
   }
   if (!any_due) return Status::Ok();
 
-  // Never build on settings that were never read (the database was missing at the last
-  // read): the pages would get no prefix and the uploads no targets.
-  if (!settings_read_.ok()) {
-    if (Status read = FetchWebParam(); !read.ok()) ShowLab(read.message());
-  }
+  // Never publish from settings that did not read whole (the database was missing or
+  // damaged at the last read): the pages could get no prefix, no type links or no columns.
+  // The last good settings stay as they were, nothing is sent, and the due slots are tried
+  // again after a back-off, as when the database cannot be opened.
+  if (!settings_read_.ok()) (void)FetchWebParam();
 
   view_.SetTimerEnabled(false);
   bBusy = true;
@@ -80,6 +80,12 @@ Status frmVantrelP::Tick() {
   cycle_.ran = true;
   for (std::int32_t slot = 1; slot <= lSlots; ++slot)
     if (lCountdown[slot] < 1) cycle_.due.push_back(slot);
+  if (!settings_read_.ok()) {
+    for (std::int32_t slot : cycle_.due) BackOff(slot);
+    NoteProblem(settings_read_.message());
+    FinishCycle();
+    return Status::Ok();
+  }
   ShowLab("Connecting...");
 
   Status run = RunCycle();
@@ -103,6 +109,7 @@ Status frmVantrelP::RunCycle() {
   if (feed_ok && !MapFileName.empty()) {
     const auto local = std::filesystem::u8path(AppDir() + "/" + MapFileName);
     if (Status sent = FTPremote->Upload(local, MapFileName); !sent.ok()) NoteProblem(sent.message());
+    TakeNotices(FTPremote.get());
     pump_.DoEvents();
   }
   if (FTPremote) FTPremote->Disconnect();
@@ -110,7 +117,13 @@ Status frmVantrelP::RunCycle() {
   pump_.DoEvents();
 
   bool remote_ok = feed_ok;
-  if (bWebR) remote_ok = remote_site_ready_ = OpenConnection(Session::kFeedSite, FTPremote);
+  // Without a feed server the site goes to the centre's server alone (said once, when the
+  // settings were read).
+  if (bWebR) {
+    remote_ok = false;
+    if (!settings_.FeedHost.empty())
+      remote_ok = remote_site_ready_ = OpenConnection(Session::kFeedSite, FTPremote);
+  }
   bool local_ok = false;
   if (bWebL) local_ok = local_ready_ = OpenConnection(Session::kLocal, FTPlocal);
 
@@ -126,7 +139,15 @@ Status frmVantrelP::RunCycle() {
     NoteProblem(why);
     return Status::Ok();
   }
-  if (Status read = ReadCycleSettings(); !read.ok()) NoteProblem(read.message());
+  // Pages built on display settings that did not read would have no columns or the wrong
+  // order: nothing is built, the last good settings stay, and the slots are tried again
+  // after a back-off, as when the database cannot be opened.
+  if (Status read = ReadCycleSettings(); !read.ok()) {
+    for (std::int32_t slot : cycle_.due) BackOff(slot);
+    NoteProblem(read.message());
+    db_.Close();
+    return Status::Ok();
+  }
 
   for (std::int32_t slot = 1; slot <= lSlots; ++slot) {
     if (lCountdown[slot] >= 1) continue;
@@ -136,6 +157,14 @@ Status frmVantrelP::RunCycle() {
     Status handled = sections_.Handle(*this, slot);
     current_slot_ = 0;
     if (handled.code() == ErrorCode::kStopped) return ExitOut();
+    if (!handled.ok() && SessionPastDeadline()) {
+      // A server too slow to finish: the rest of the cycle is given up, and this slot and
+      // the ones after it stay due for the next tick.
+      NoteProblem("Slot " + IntText(slot) + " not finished: " + handled.message() +
+                  "; the due pages stay due");
+      ShowLab(cycle_.problems.back());
+      break;
+    }
     if (!handled.ok()) {
       SlotFailed(slot, handled.message());
       continue;
@@ -160,37 +189,47 @@ Status frmVantrelP::ReadCycleSettings() {
     std::optional<DbValue> value;
     if (!(*result)->EndOfFile()) {
       auto v = (*result)->ValueAt(0);
-      if (v.ok()) value = *v;
+      if (v.ok()) {
+        value = *v;
+      } else if (first_error.empty()) {
+        first_error = v.status().message();
+      }
     }
     (*result)->Close();
     return value;
   };
 
+  // Read into copies: the form's settings change only when everything has read.
   const std::string pattern = GeneralDatePattern();
-  iSort = 0;
+  std::int16_t sort = 0;
   if (auto v = first_value("SELECT ParamVal FROM Param WHERE ParamCode = 'VTSort' "))
-    iSort = Z5Common32::RoundToInt16(Z5Common32::LeadingNumber(DbValueText(*v, pattern)));
-  bBold = false;
+    sort = Z5Common32::RoundToInt16(Z5Common32::LeadingNumber(DbValueText(*v, pattern)));
+  bool bold = false;
   if (auto v = first_value("SELECT ParamVal FROM Param WHERE ParamCode = 'VTBold' "))
-    bBold = DbValueNumber(*v) == -1;
-  bShowLE = false;
+    bold = DbValueNumber(*v) == -1;
+  bool show_le = false;
   if (auto v = first_value("SELECT ParamVal FROM Param WHERE ParamCode = 'VTLE' "))
-    bShowLE = DbValueNumber(*v) == -1;
+    show_le = DbValueNumber(*v) == -1;
 
-  sFields.assign(1, "");
-  if (auto fields = db_.Query("SELECT Describe FROM VTFields WHERE Sequence > -1 ORDER BY Sequence");
-      fields.ok()) {
-    Snapshot& rows = **fields;
+  std::vector<std::string> fields(1, "");
+  if (auto rs = db_.Query("SELECT Describe FROM VTFields WHERE Sequence > -1 ORDER BY Sequence");
+      rs.ok()) {
+    Snapshot& rows = **rs;
     for (; !rows.EndOfFile(); rows.MoveNext()) {
       auto v = rows.ValueAt(0);
-      sFields.push_back(v.ok() ? DbValueText(*v, pattern) : std::string());
+      if (!v.ok() && first_error.empty()) first_error = v.status().message();
+      fields.push_back(v.ok() ? DbValueText(*v, pattern) : std::string());
     }
     rows.Close();
   } else if (first_error.empty()) {
-    first_error = fields.status().message();
+    first_error = rs.status().message();
   }
   if (!first_error.empty())
     return Error(ErrorCode::kDatabase, "Display settings not read: " + first_error);
+  iSort = sort;
+  bBold = bold;
+  bShowLE = show_le;
+  sFields = std::move(fields);
   return Status::Ok();
 }
 
@@ -201,15 +240,18 @@ bool frmVantrelP::OpenConnection(Session session, std::unique_ptr<FtpConnection>
   std::string what;
   switch (session) {
     case Session::kMapFeed:
-      target = {settings_.FeedHost, settings_.FeedMapUser, settings_.FeedMapPass, ""};
+      target = {settings_.FeedHost, settings_.FeedMapUser, settings_.FeedMapPass, "",
+                {"the feed server", "FeedHost", "FeedMapUser", "FeedMapPass", "remote folder"}};
       what = "map feed";
       break;
     case Session::kFeedSite:
-      target = {settings_.FeedHost, settings_.FeedSiteUser, settings_.FeedSitePass, ""};
+      target = {settings_.FeedHost, settings_.FeedSiteUser, settings_.FeedSitePass, "",
+                {"the feed server", "FeedHost", "FeedSiteUser", "FeedSitePass", "remote folder"}};
       what = "site on the feed server";
       break;
     case Session::kLocal:
-      target = {sWebIP, sWebName, sWebPass, sWebDir};
+      target = {sWebIP, sWebName, sWebPass, sWebDir,
+                {"the centre's web server", "WebIP", "WebName", "Counter2", "WebDir"}};
       what = "centre's web server";
       break;
   }
@@ -220,10 +262,14 @@ bool frmVantrelP::OpenConnection(Session session, std::unique_ptr<FtpConnection>
     connected = Error(ErrorCode::kNetwork, session == Session::kLocal
                                                ? "no web server host (WebIP) is set"
                                                : "no feed server is configured (FeedHost)");
+  } else if (Status safe = CheckTargetText(target); !safe.ok()) {
+    // A value with a line break would steer the server: it never gets that far.
+    connected = safe;
   } else {
     connection = ftp_.Create();
     connected = connection ? connection->Connect(target)
                            : Error(ErrorCode::kInternal, "no FTP connection available");
+    TakeNotices(connection.get());
   }
   pump_.DoEvents();
   if (session != Session::kMapFeed) pump_.DoEvents();
@@ -251,6 +297,18 @@ void frmVantrelP::CloseConnections() {
 }
 
 void frmVantrelP::NoteProblem(const std::string& problem) { cycle_.problems.push_back(problem); }
+
+void frmVantrelP::TakeNotices(FtpConnection* connection) {
+  if (connection == nullptr) return;
+  for (std::string& notice : connection->TakeNotices()) {
+    ShowLab(notice);
+    cycle_.notices.push_back(std::move(notice));
+  }
+}
+
+bool frmVantrelP::SessionPastDeadline() const {
+  return (FTPremote && FTPremote->PastDeadline()) || (FTPlocal && FTPlocal->PastDeadline());
+}
 
 void frmVantrelP::BackOff(std::int32_t slot) {
   const std::int32_t reload = lReload[slot];

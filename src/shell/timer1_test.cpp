@@ -287,6 +287,83 @@ TEST(Timer1, AFailedSlotBacksOffAndTheCycleGoesOn) {
   EXPECT_EQ((Slots{4, 8, 16, 60}), after_slot2);
 }
 
+// A cycle after settings that did not read sends nothing, builds nothing and keeps the
+// display settings of the last good cycle; once the database reads again, it publishes.
+TEST(Timer1, NothingIsPublishedFromSettingsThatDidNotRead) {
+  struct Case {
+    const char* missing;
+    const char* problem;
+    bool connects;  // the display settings are read only after the sessions are up
+  };
+  constexpr Case kCases[] = {{"IncidentType", "Site settings not fully read: ", false},
+                             {"Version", "Site settings not fully read: ", false},
+                             {"VTFields", "Display settings not read: ", true}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.missing);
+    Rig rig;
+    rig.Load();
+    rig.sections.action = [](site::SiteHost& host, std::int32_t) { return host.SendFile("recent"); };
+    rig.Ticks(1);
+    frmVantrelP& f = *rig.form;
+    const auto fields = f.sFields;
+    FixtureData damaged;
+    damaged.Set("VTSort", 7);
+    damaged.fields = {{"Other", 1}};
+    damaged.omit = {c.missing};
+    rig.Rewrite(damaged);
+    f.lCountdown[2] = 0;
+    const std::size_t calls = rig.sections.slots.size();
+    const std::size_t logged = rig.ftp.log.size();
+    rig.Ticks(1);  // a settings tick
+    EXPECT_EQ(calls, rig.sections.slots.size());
+    const std::vector<std::string> sessions(rig.ftp.log.begin() + logged, rig.ftp.log.end());
+    for (const auto& entry : sessions) EXPECT_EQ(std::string::npos, entry.find("upload")) << entry;
+    EXPECT_EQ(c.connects, !sessions.empty());
+    ASSERT_FALSE(f.LastCycle().problems.empty());
+    EXPECT_EQ(0u, f.LastCycle().problems.front().rfind(c.problem, 0)) << f.LastCycle().problems.front();
+    EXPECT_EQ("Vantrel Is Idle, Last Update Failed", f.TrayData.Tip());
+    EXPECT_EQ(fields, f.sFields);
+    EXPECT_EQ(2, f.iSort);
+    EXPECT_EQ(f.kFirstBackoffTicks, f.lCountdown[2]);
+    EXPECT_FALSE(rig.db->IsOpen());
+
+    rig.Rewrite(FixtureData());
+    for (int i = 0; i < 6 && rig.sections.slots.size() == calls; ++i) rig.Ticks(1);
+    EXPECT_EQ((Slots{2}), Slots(rig.sections.slots.begin() + calls, rig.sections.slots.end()));
+    EXPECT_TRUE(f.LastCycle().problems.empty());
+  }
+}
+
+// A session that runs past its deadline ends the cycle: the slot it was sending and every
+// later one stay due, with no back-off, and the next tick sends them.
+TEST(Timer1, ASessionPastItsDeadlineLeavesTheRestDue) {
+  Rig rig;
+  rig.Load();
+  rig.sections.action = [](site::SiteHost& host, std::int32_t slot) {
+    return host.SendFile(slot == 2 ? "recent" : "page" + std::to_string(slot));
+  };
+  rig.ftp.deadline_upload = {"KXABCrecent.htm"};
+  rig.Ticks(1);
+  frmVantrelP& f = *rig.form;
+  EXPECT_EQ((Slots{1, 2}), rig.sections.slots);
+  EXPECT_EQ((Slots{1}), f.LastCycle().handled);
+  EXPECT_EQ((Slots{0, 2400, 0, 0, 0, 0, 0, 0}), f.lCountdown);
+  ASSERT_EQ(1u, f.LastCycle().problems.size());
+  EXPECT_EQ("Slot 2 not finished: upload of KXABCrecent.htm failed: the session ran past its "
+            "deadline; the due pages stay due",
+            f.LastCycle().problems[0]);
+  EXPECT_EQ("Vantrel Is Idle, Last Update Failed", f.TrayData.Tip());
+  EXPECT_EQ((std::vector<std::string>{
+                "upload web.example KXABCpage1.htm", "upload feed.example KXABCpage1.htm",
+                "upload web.example KXABCrecent.htm", "upload feed.example KXABCrecent.htm"}),
+            rig.ftp.With("upload"));
+
+  rig.ftp.deadline_upload.clear();
+  rig.Ticks(1);
+  EXPECT_EQ((Slots{1, 2, 2, 3, 4, 5, 6, 7}), rig.sections.slots);
+  EXPECT_TRUE(f.LastCycle().problems.empty());
+}
+
 TEST(Timer1, AMissingDatabaseIsReportedAsSuch) {
   Rig rig(FixtureData(), false);
   rig.Load();

@@ -30,9 +30,14 @@ std::string Quoted(std::string_view text) {
 
 Status CheckSiteNamePart(std::string_view part) {
   bool bad = part.find("..") != std::string_view::npos;
-  for (char c : part) {
+  for (std::size_t i = 0; i < part.size(); ++i) {
+    const char c = part[i];
     const auto u = static_cast<unsigned char>(c);
     if (u < 0x20 || u == 0x7F || kForbidden.find(c) != std::string_view::npos) bad = true;
+    // C1 controls (UTF-8 C2 80..C2 9F): the prefix is also every page's title.
+    if (u == 0xC2 && i + 1 < part.size() && static_cast<unsigned char>(part[i + 1]) <= 0x9F &&
+        static_cast<unsigned char>(part[i + 1]) >= 0x80)
+      bad = true;
   }
   if (!bad) return Status::Ok();
   return Error(ErrorCode::kInvalidInput, "refusing unsafe site file name " + Quoted(part));

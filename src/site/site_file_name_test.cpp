@@ -11,7 +11,8 @@ TEST(CheckSiteFileName, AcceptsPlainNames) {
     const char* page;
   };
   constexpr Case kCases[] = {
-      {"KX12", "recent"}, {"KX12", ""}, {"KXA-b_c", "20263"}, {"KX", "inctype9"}, {"KX.x", "a.b"}};
+      {"KX12", "recent"}, {"KX12", ""},       {"KXA-b_c", "20263"},
+      {"KX", "inctype9"},  {"KX.x", "a.b"},   {"KXZ\xC2\xA0\xC3\xBC", "recent"}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(std::string(c.prefix) + "|" + c.page);
     EXPECT_TRUE(CheckSiteFileName(c.prefix, c.page).ok());
@@ -40,6 +41,7 @@ TEST(CheckSiteFileName, RefusesNamesThatLeaveTheFolderOrCannotBeFileNames) {
       {"KX?", "a"},
       {"KX*", "a"},
       {"KX\x7f", "a"},
+      {"KX\xC2\x9B", "a"},
       {"", ""},
   };
   for (const auto& c : kCases) {

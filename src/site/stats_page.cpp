@@ -28,9 +28,11 @@ std::string ExecutableLine(const SiteHost& host) {
 }
 
 Status AccessLog(SiteHost& host, PageFile& page) {
-  // A database without the log table simply has no log to show.
+  // A database without the log table simply has no log to show; a log table that is there
+  // but cannot be read is an error like any other, not a page without a log.
   Result<std::unique_ptr<Snapshot>> rs = host.Db().Query("SELECT * FROM DBTime");
-  if (!rs.ok()) return Status::Ok();
+  if (!rs.ok() && rs.status().code() == ErrorCode::kNotFound) return Status::Ok();
+  if (!rs.ok()) return rs.status().WithContext("the access log (table DBTime) cannot be read");
   Snapshot& snapshot = **rs;
   VANTREL_RETURN_IF_ERROR(page.WriteLine("Network Access Time Log:<br>"));
   const RowText row(host, snapshot);

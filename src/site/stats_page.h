@@ -11,9 +11,9 @@ namespace vantrel::site {
 // case matters as the file system decides; its last-modified local time), the dispatch
 // program's and database's versions (AppVer, DBVER), this program's version and
 // host.ComputerName(), the last backup (BUlast) and the network access log of the table
-// DBTime. Dates are in the general date form. A database without DBTime (the query fails)
-// gives a page without the log section; every other error is returned and the previous page
-// stays. Database text is escaped.
+// DBTime. Dates are in the general date form. A database without the table DBTime gives a
+// page without the log section; a DBTime that is there but cannot be read, and every other
+// error, is returned and the previous page stays. Database text is escaped.
 Status BuildStats(SiteHost& host);
 
 }  // namespace vantrel::site

@@ -7,6 +7,7 @@
 
 #include "site/site_test_db.h"
 #include "site/site_test_host.h"
+#include "support/mdb_damage.h"
 
 namespace vantrel::site {
 namespace {
@@ -109,6 +110,26 @@ TEST_F(StatsPageTest, MissingPiecesLeaveTheirLinesShort) {
     EXPECT_EQ(Crlf(std::string(kHead) + c.body), Page());
     db_.reset();
   }
+}
+
+// Only a missing table means "no log": a damaged one must not publish a page that looks
+// complete without it.
+TEST_F(StatsPageTest, ADamagedAccessLogIsAnErrorAndKeepsTheOldPage) {
+  testing::WriteFile(dir_.path() / "KXTSTstats.htm", "old page");
+  const auto file = dir_.path() / "Korvex.mdb";
+  ASSERT_TRUE(jet4::WriteDatabase(Fixture().Database(), file).ok());
+  ASSERT_TRUE(test_support::DamageTableDefinition(file, "ComputerName"));
+  auto db = MakeJetDispatchDb(DispatchDbOptions{file.string(), "", ""});
+  ASSERT_TRUE(db->Open().ok());
+  host_.SetDb(db.get());
+  const Status built = BuildStats(host_);
+  ASSERT_FALSE(built.ok());
+  EXPECT_EQ(0u, built.message().rfind("the access log (table DBTime) cannot be read: ", 0))
+      << built.message();
+  EXPECT_NE(std::string::npos, built.message().find("DBTime is damaged")) << built.message();
+  EXPECT_EQ("old page", Page());
+  EXPECT_EQ((std::vector<std::string>{"KXTSTstats.htm", "Korvex.mdb", "app"}),
+            testing::FileNames(dir_.path()));
 }
 
 TEST_F(StatsPageTest, TheExecutableNameMatchesAsTheFileSystemDecides) {

@@ -105,8 +105,10 @@ jet4::Database Fixture() {
   add(1, {2026, 1, 11, 15, 20, 0}, "Chest pain", 1, 1, "12 Oak St");
   add(2, {2026, 1, 10, 9, 0, 0}, "Ridge Fire", 2, 1, "Hwy 12 mile 4");
   add(3, {2026, 1, 1, 0, 0, 30}, "New Year alarm", 5, 2, "Main & 3rd");
-  add(4, {2025, 12, 28, 22, 10, 0}, "Suspect vehicle", 9, 2, "Elm St");
-  add(5, {2025, 12, 24, 13, 0, 0}, "Tanker spill", 14, 2, "I-5 exit 9");
+  // Control characters typed into the dispatch product (an escape sequence, DEL, C1) must
+  // not reach a page: the DTD check fails on any of them.
+  add(4, {2025, 12, 28, 22, 10, 0}, "Suspect \x1B[31mvehicle\x7F", 9, 2, "Elm St");
+  add(5, {2025, 12, 24, 13, 0, 0}, "Tanker\x01 spill\xC2\x85", 14, 2, "I-5 \xC2\x9B" "exit 9");
   add(6, {2025, 7, 4, 21, 30, 0}, "Fireworks fire", 2, 2, "Lake Park");
   db.tables.push_back(incident);
 

@@ -4,8 +4,21 @@ faults chosen by flag. Prints "PORT <n>" on stdout once it accepts connections, 
 "SKIP <reason>" and exits 3 when pyftpdlib is not installed.
 
   ftp_server.py --user NAME PASSWORD HOME [--user ...] [--tls CERT_AND_KEY.pem]
-                [--log COMMANDS.log] [--fault drop|stall|refuse-rnto|no-rename-over|disk-full|truncate]
-                [--fault-after BYTES]
+                [--log COMMANDS.log] [--fault FAULT ...] [--fault-file FILE]
+                [--fault-after BYTES] [--trickle-rate BYTES_PER_SECOND]
+
+Faults (--fault may be repeated):
+  drop            reset the data connection after --fault-after bytes of an upload
+  stall           stop reading an upload after --fault-after bytes
+  trickle         read uploads at --trickle-rate bytes a second
+  refuse-login    refuse every password
+  refuse-rnto     refuse every rename
+  no-rename-over  refuse a rename onto an existing file
+  disk-full       keep a few bytes of an upload, then refuse it with 552
+  truncate        keep half of each upload and report success
+  no-size, no-mlsd, no-list   answer SIZE, MLSD or LIST as an unknown command
+With --fault-file the faults named in FILE (blank-separated) apply as well, read afresh at
+every command and every data connection, so a test can take a fault away between runs.
 """
 
 import argparse
@@ -44,20 +57,64 @@ def free_port_range(count):
     raise SystemExit("no free passive port range")
 
 
-def make_dtp(base, fault, after):
+FAULTS = ["drop", "stall", "trickle", "refuse-login", "refuse-rnto", "no-rename-over",
+          "disk-full", "truncate", "no-size", "no-mlsd", "no-list"]
+
+
+def fault_reader(fixed, fault_file):
+    """A function giving the faults in force right now."""
+    def faults():
+        current = set(fixed)
+        if fault_file:
+            try:
+                with open(fault_file) as f:
+                    current.update(f.read().split())
+            except OSError:
+                pass
+        return current
+    return faults
+
+
+def make_dtp(base, faults, after, rate):
     class FaultyDTP(base):
+        def __init__(self, sock, cmd_channel):
+            self._faults = faults()
+            self._trickle = "trickle" in self._faults
+            self._wakeup = None
+            super().__init__(sock, cmd_channel)
+            if self._trickle:
+                # Small reads, each followed by a pause, give an even rate.
+                self.ac_in_buffer_size = max(1, rate // 10)
+
         def handle_read(self):
             super().handle_read()
-            if fault == "drop" and self.receive and self.tot_bytes_received > after and not self._closed:
+            if self._closed or not self.receive:
+                return
+            if "drop" in self._faults and self.tot_bytes_received > after:
                 # Reset rather than close cleanly: the client's next send fails at once.
                 self.socket.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
                 self._resp = ("426 Connection closed; transfer aborted.", logging.warning)
                 self.close()
+            elif self._trickle and not self.transfer_finished:
+                self.del_channel()
+                self._wakeup = self.ioloop.call_later(
+                    self.ac_in_buffer_size / float(rate), self._wake, _errback=self.handle_error)
 
         handle_read_event = handle_read
 
+        def _wake(self):
+            self._wakeup = None
+            if not self._closed:
+                self.add_channel(events=self.ioloop.READ)
+
+        def close(self):
+            if self._wakeup is not None and not self._wakeup.cancelled:
+                self._wakeup.cancel()
+            self._wakeup = None
+            super().close()
+
         def readable(self):
-            if fault == "stall" and self.receive and self.tot_bytes_received > after:
+            if "stall" in self._faults and self.receive and self.tot_bytes_received > after:
                 return False
             return super().readable()
 
@@ -69,8 +126,10 @@ def main():
     parser.add_argument("--user", nargs=3, action="append", default=[], metavar=("NAME", "PASSWORD", "HOME"))
     parser.add_argument("--tls", metavar="PEM")
     parser.add_argument("--log", metavar="FILE")
-    parser.add_argument("--fault", choices=["drop", "stall", "refuse-rnto", "no-rename-over", "disk-full", "truncate"])
+    parser.add_argument("--fault", choices=FAULTS, action="append", default=[])
+    parser.add_argument("--fault-file", metavar="FILE")
     parser.add_argument("--fault-after", type=int, default=256 * 1024)
+    parser.add_argument("--trickle-rate", type=int, default=300)
     args = parser.parse_args()
     logging.basicConfig(level=logging.WARNING, stream=sys.stderr)
 
@@ -91,24 +150,36 @@ def main():
         base_handler, base_dtp = TLS_FTPHandler, HandshakeSafeDTP
 
     log_path = args.log
-    fault = args.fault
+    faults = fault_reader(args.fault, args.fault_file)
+    unknown = {"no-size": "SIZE", "no-mlsd": "MLSD", "no-list": "LIST"}
 
     class Handler(base_handler):
         def pre_process_command(self, line, cmd, arg):
             if log_path:
                 with open(log_path, "a") as log:
                     log.write("%s %s\n" % (cmd, "****" if cmd == "PASS" else arg))
+            now = faults()
+            if any(f in now and unknown[f] == cmd for f in unknown):
+                self.respond('500 Command "%s" not understood.' % cmd)
+                return None
             return super().pre_process_command(line, cmd, arg)
 
+        def ftp_PASS(self, line):
+            if "refuse-login" in faults():
+                self.respond("530 Authentication failed.")
+                return None
+            return super().ftp_PASS(line)
+
         def ftp_RNTO(self, path):
-            if fault == "refuse-rnto" or (fault == "no-rename-over" and self.fs.lexists(path)):
+            now = faults()
+            if "refuse-rnto" in now or ("no-rename-over" in now and self.fs.lexists(path)):
                 self._rnfr = None
                 self.respond("553 Rename refused.")
                 return None
             return super().ftp_RNTO(path)
 
         def ftp_STOR(self, file, mode="w"):
-            if fault == "disk-full":
+            if "disk-full" in faults():
                 # What a full disk leaves: a few bytes, then the refusal.
                 with open(file, "wb") as partial:
                     partial.write(b"partial")
@@ -117,12 +188,12 @@ def main():
             return super().ftp_STOR(file, mode)
 
         def on_file_received(self, file):
-            if fault == "truncate":
+            if "truncate" in faults():
                 # A server that reports success but kept only part of the file.
                 os.truncate(file, os.path.getsize(file) // 2)
 
     Handler.authorizer = authorizer
-    Handler.dtp_handler = make_dtp(base_dtp, fault, args.fault_after) if fault in ("drop", "stall") else base_dtp
+    Handler.dtp_handler = make_dtp(base_dtp, faults, args.fault_after, max(1, args.trickle_rate))
     Handler.passive_ports = free_port_range(16)
     Handler.permit_foreign_addresses = False
     Handler.auth_failed_timeout = 0.1

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "platform/ftp/curl_status.h"
 #include "platform/ftp/local_file.h"
 #include "platform/ftp/pump_wait.h"
+#include "platform/ftp/remote_listing.h"
 #include "platform/ftp/remote_name.h"
 #include "platform/ftp/scrub.h"
 #include "platform/ftp/server_address.h"
@@ -41,8 +44,37 @@ Slist MakeSlist(const std::vector<std::string>& lines) {
   return list;
 }
 
+using SteadyClock = std::chrono::steady_clock;
+
 // The size probe's reply comes back as header text; nothing is downloaded.
 size_t Discard(char*, size_t size, size_t count, void*) { return size * count; }
+
+// A folder listing is kept, up to a bound: a folder of a few hundred pages lists in well
+// under a megabyte, and a server that sends without end must not fill the memory.
+constexpr size_t kMaxListing = 8u << 20;
+size_t AppendToString(char* data, size_t size, size_t count, void* user) {
+  auto* text = static_cast<std::string*>(user);
+  const size_t bytes = size * count;
+  if (text->size() + bytes > kMaxListing) return 0;
+  text->append(data, bytes);
+  return bytes;
+}
+
+// One step of a session: a request without a body (login, size probe, commands), an
+// upload, or a folder listing.
+struct Transfer {
+  explicit Transfer(std::string url_, std::vector<std::string> commands_ = {})
+      : url(std::move(url_)), commands(std::move(commands_)) {}
+  std::string url;
+  std::vector<std::string> commands;  // sent after the transfer
+  std::FILE* upload = nullptr;
+  curl_off_t size = -1;
+  const char* list_command = nullptr;  // "MLSD", "LIST": the listing goes to |listing|
+  std::string* listing = nullptr;
+};
+
+// How this session checks an upload's size when the server has no SIZE.
+enum class ListMethod { kUntried, kMlsd, kListAll, kList, kNone };
 
 size_t ReadFromFile(char* buffer, size_t size, size_t count, void* user) {
   auto* file = static_cast<std::FILE*>(user);
@@ -58,8 +90,10 @@ class CurlConnection : public FtpConnection {
 
   Status Connect(const FtpTarget& target) override {
     Disconnect();
-    auto address = ParseServerAddress(target.host, target.remote_dir);
-    if (!address.ok()) return address.status().WithContext("connect failed");
+    const std::string failed = "connect to " + target.names.server + " failed";
+    VANTREL_RETURN_IF_ERROR(CheckTargetText(target).WithContext(failed));
+    auto address = ParseServerAddress(target.host, target.remote_dir, target.names);
+    if (!address.ok()) return address.status().WithContext(failed);
     if (address->scheme == Scheme::kFile) {
       return Error(ErrorCode::kInternal,
                    "connect to " + DisplayName(*address) + " failed: not an FTP target");
@@ -67,13 +101,18 @@ class CurlConnection : public FtpConnection {
     address_ = *address;
     shown_ = DisplayName(address_);
     password_ = target.password;
+    deadline_ = SteadyClock::now() + std::chrono::seconds(SessionSeconds());
+    past_deadline_ = false;
+    size_probe_ = true;
+    list_method_ = ListMethod::kUntried;
     const std::string context = "connect to " + shown_ + " failed";
 
     handle_.reset(curl_easy_init());
     if (handle_ == nullptr) return Error(ErrorCode::kInternal, context + ": cannot start libcurl");
     Status status = SetSessionOptions(target);
-    if (status.ok()) status = Request(CurlFolderUrl(address_), {}, nullptr, -1);
+    if (status.ok()) status = Request(Transfer(CurlFolderUrl(address_)));
     if (!status.ok()) {
+      status = ExplainConnectFailure(status, target);
       Disconnect();
       return Scrubbed(status.WithContext(context), target.password);
     }
@@ -85,16 +124,29 @@ class CurlConnection : public FtpConnection {
 
   Status Upload(const std::filesystem::path& local, std::string_view remote_name) override {
     const std::string name(remote_name);
-    const std::string context = "upload of " + name + " to " +
-                                (connected_ ? shown_ : std::string("an FTP server")) + " failed";
+    const bool known = connected_ || past_deadline_;
+    const std::string context =
+        "upload of " + name + " to " + (known ? shown_ : std::string("an FTP server")) + " failed";
+    if (past_deadline_) return DeadlineError().WithContext(context);
     if (!connected_) return Error(ErrorCode::kNetwork, context + ": not connected");
     VANTREL_RETURN_IF_ERROR(CheckRemoteName(name).WithContext(context));
     return Scrubbed(Send(local, name).WithContext(context), password_);
   }
 
+  bool PastDeadline() const override { return past_deadline_; }
+
+  std::vector<std::string> TakeNotices() override {
+    std::vector<std::string> out;
+    out.swap(notices_);
+    return out;
+  }
+
   void Disconnect() override {
     if (handle_ != nullptr) {
-      // The cleanup sends QUIT and waits for its reply (bounded by the reply timeout).
+      // The cleanup sends QUIT and waits for its reply: no longer than the session has left
+      // (at least a second), and never longer than the reply timeout.
+      const long left = std::clamp<long>(SecondsLeft(), 1, std::max(1L, options_.reply_timeout));
+      curl_easy_setopt(handle_.get(), CURLOPT_SERVER_RESPONSE_TIMEOUT, left);
       RunWhilePumping(pump_, [&] { handle_.reset(); });
       FlushLog();
     }
@@ -153,44 +205,105 @@ class CurlConnection : public FtpConnection {
     const curl_off_t size = file->size;
     const std::string temp = TempNameFor(name);
 
-    Status status = Request(CurlFileUrl(address_, temp), {}, file->file.get(), size);
+    Transfer put(CurlFileUrl(address_, temp));
+    put.upload = file->file.get();
+    put.size = size;
+    Status status = Request(put);
+    // A server may keep less than it was sent and still report success: the copy under the
+    // temporary name is checked before it may replace the page.
     if (status.ok()) status = CheckRemoteSize(temp, size);
     if (status.ok()) status = RenameIntoPlace(temp, name);
-    if (!status.ok() && !IsSessionFailure(last_code_)) {
+    if (!status.ok() && !IsSessionFailure(last_code_) && !past_deadline_) {
       // Best effort: a leftover would be replaced by the next upload anyway.
-      (void)Request(CurlFolderUrl(address_), {"*DELE " + temp}, nullptr, -1);
+      (void)Request(Transfer(CurlFolderUrl(address_), {"*DELE " + temp}));
     }
     return status;
   }
 
   Status CheckRemoteSize(const std::string& temp, curl_off_t want) {
-    VANTREL_RETURN_IF_ERROR(Request(CurlFileUrl(address_, temp), {}, nullptr, -1));
-    curl_off_t got = -1;
-    curl_easy_getinfo(handle_.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &got);
-    // -1: the server does not report sizes; curl has still counted every byte out.
-    if (got >= 0 && got != want) {
+    std::optional<std::int64_t> got;
+    if (size_probe_) {
+      const Status probe = Request(Transfer(CurlFileUrl(address_, temp)));
+      if (probe.ok()) {
+        curl_off_t reported = -1;
+        curl_easy_getinfo(handle_.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &reported);
+        if (reported >= 0) got = reported;
+      } else if (last_code_ != CURLE_REMOTE_FILE_NOT_FOUND) {
+        return probe;
+      }
+      // -1: the server has no SIZE (or will not give one); ask its folder listing instead,
+      // and from now on straight away.
+      if (!got) size_probe_ = false;
+    }
+    if (!got) {
+      auto listed = ListedSize(temp);
+      if (!listed.ok()) return listed.status();
+      got = *listed;
+    }
+    if (got && *got != want) {
       return Error(ErrorCode::kNetwork,
-                   "the server holds " + IntText(got) + " of " + IntText(want) + " bytes");
+                   "the server holds " + IntText(*got) + " of " + IntText(want) + " bytes");
     }
     return Status::Ok();
   }
 
+  // The size of |temp| from a listing of the session's folder; nullopt when no listing
+  // this server offers shows it. Tries MLSD, then LIST with and without "-a" (the
+  // temporary name begins with a dot, which many servers hide), and keeps to the first
+  // method that works for the rest of the session.
+  Result<std::optional<std::int64_t>> ListedSize(const std::string& temp) {
+    static constexpr ListMethod kOrder[] = {ListMethod::kMlsd, ListMethod::kListAll,
+                                            ListMethod::kList};
+    for (const ListMethod method : kOrder) {
+      if (list_method_ != ListMethod::kUntried && list_method_ != method) continue;
+      std::string listing;
+      Transfer list(CurlFolderUrl(address_));
+      list.list_command = method == ListMethod::kMlsd      ? "MLSD"
+                          : method == ListMethod::kListAll ? "LIST -a"
+                                                           : "LIST";
+      list.listing = &listing;
+      const Status listed = Request(list);
+      if (!listed.ok() && (IsSessionFailure(last_code_) || past_deadline_)) return listed;
+      std::optional<std::int64_t> size;
+      if (listed.ok()) {
+        size = method == ListMethod::kMlsd ? SizeFromMlsd(listing, temp)
+                                           : SizeFromList(listing, temp);
+      }
+      if (size) {
+        list_method_ = method;
+        return size;
+      }
+      if (list_method_ == method) {
+        // It worked before in this session; a listing that now misses the file is an answer.
+        if (!listed.ok()) return listed;
+        return Error(ErrorCode::kNetwork, "the server's folder listing does not show " + temp);
+      }
+    }
+    if (list_method_ != ListMethod::kNone) {
+      list_method_ = ListMethod::kNone;
+      notices_.push_back("Uploads to " + shown_ +
+                         " cannot be checked: the server reports no file sizes (SIZE) and its "
+                         "folder listings (MLSD, LIST) do not show the uploaded files");
+    }
+    return std::optional<std::int64_t>();
+  }
+
   Status RenameIntoPlace(const std::string& temp, const std::string& name) {
     const std::string folder = CurlFolderUrl(address_);
-    const Status direct = Request(folder, {"RNFR " + temp, "RNTO " + name}, nullptr, -1);
+    const Status direct = Request(Transfer(folder, {"RNFR " + temp, "RNTO " + name}));
     if (direct.ok() || last_code_ != CURLE_QUOTE_ERROR) return WithRenameContext(direct);
     // Some servers will not rename over an existing file. Park the old file first so it
     // can be put back if the new one still cannot take its name.
     const std::string backup = BackupNameFor(name);
-    if (!Request(folder, {"*DELE " + backup, "RNFR " + name, "RNTO " + backup}, nullptr, -1).ok()) {
+    if (!Request(Transfer(folder, {"*DELE " + backup, "RNFR " + name, "RNTO " + backup})).ok()) {
       return WithRenameContext(direct);
     }
-    const Status moved = Request(folder, {"RNFR " + temp, "RNTO " + name}, nullptr, -1);
+    const Status moved = Request(Transfer(folder, {"RNFR " + temp, "RNTO " + name}));
     if (!moved.ok()) {
-      (void)Request(folder, {"RNFR " + backup, "RNTO " + name}, nullptr, -1);
+      (void)Request(Transfer(folder, {"RNFR " + backup, "RNTO " + name}));
       return WithRenameContext(moved);
     }
-    (void)Request(folder, {"*DELE " + backup}, nullptr, -1);
+    (void)Request(Transfer(folder, {"*DELE " + backup}));
     return Status::Ok();
   }
 
@@ -198,23 +311,35 @@ class CurlConnection : public FtpConnection {
     return status.WithContext("the server refused to rename the uploaded file into place");
   }
 
-  // One transfer on the session's handle: an upload from |upload| (|size| bytes) when it is
-  // set, else a request without a body; |commands| are sent after it.
-  Status Request(const std::string& url, const std::vector<std::string>& commands,
-                 std::FILE* upload, curl_off_t size) {
+  // One transfer on the session's handle, bounded by what is left of the session's time.
+  Status Request(const Transfer& t) {
     CURL* h = handle_.get();
-    Slist quote = MakeSlist(commands);
-    if (!commands.empty() && quote == nullptr) return Error(ErrorCode::kInternal, "out of memory");
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - SteadyClock::now());
+    if (left.count() <= 0) {
+      past_deadline_ = true;
+      connected_ = false;
+      return DeadlineError();
+    }
+    Slist quote = MakeSlist(t.commands);
+    if (!t.commands.empty() && quote == nullptr) return Error(ErrorCode::kInternal, "out of memory");
     bool ok = true;
     auto set = [&ok](CURLcode code) { ok = ok && code == CURLE_OK; };
-    set(curl_easy_setopt(h, CURLOPT_URL, url.c_str()));
+    set(curl_easy_setopt(h, CURLOPT_URL, t.url.c_str()));
     set(curl_easy_setopt(h, CURLOPT_POSTQUOTE, quote.get()));
-    if (upload != nullptr) {
+    set(curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count())));
+    if (t.upload != nullptr) {
       set(curl_easy_setopt(h, CURLOPT_NOBODY, 0L));
       set(curl_easy_setopt(h, CURLOPT_UPLOAD, 1L));
       set(curl_easy_setopt(h, CURLOPT_READFUNCTION, &ReadFromFile));
-      set(curl_easy_setopt(h, CURLOPT_READDATA, upload));
-      set(curl_easy_setopt(h, CURLOPT_INFILESIZE_LARGE, size));
+      set(curl_easy_setopt(h, CURLOPT_READDATA, t.upload));
+      set(curl_easy_setopt(h, CURLOPT_INFILESIZE_LARGE, t.size));
+    } else if (t.list_command != nullptr) {
+      set(curl_easy_setopt(h, CURLOPT_UPLOAD, 0L));
+      set(curl_easy_setopt(h, CURLOPT_NOBODY, 0L));
+      set(curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, t.list_command));
+      set(curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &AppendToString));
+      set(curl_easy_setopt(h, CURLOPT_WRITEDATA, t.listing));
     } else {
       set(curl_easy_setopt(h, CURLOPT_UPLOAD, 0L));
       set(curl_easy_setopt(h, CURLOPT_NOBODY, 1L));
@@ -224,8 +349,56 @@ class CurlConnection : public FtpConnection {
     last_code_ = RunWhilePumping(pump_, [h] { return curl_easy_perform(h); });
     curl_easy_setopt(h, CURLOPT_POSTQUOTE, nullptr);
     curl_easy_setopt(h, CURLOPT_READDATA, nullptr);
+    if (t.list_command != nullptr) {
+      curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, nullptr);
+      curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &Discard);
+      curl_easy_setopt(h, CURLOPT_WRITEDATA, nullptr);
+    }
     FlushLog();
+    // The overall limit is the session's deadline; curl's own limits are shorter per step.
+    if (last_code_ == CURLE_OPERATION_TIMEDOUT &&
+        SteadyClock::now() + std::chrono::milliseconds(100) >= deadline_) {
+      past_deadline_ = true;
+      connected_ = false;
+      return DeadlineError();
+    }
     return FromCurl(last_code_, error_);
+  }
+
+  long SessionSeconds() const { return std::max(1L, options_.session_timeout); }
+
+  long SecondsLeft() const {
+    return static_cast<long>(
+        std::chrono::duration_cast<std::chrono::seconds>(deadline_ - SteadyClock::now()).count());
+  }
+
+  Status DeadlineError() const {
+    return Error(ErrorCode::kNetwork, "the session ran past its deadline of " +
+                                          IntText(SessionSeconds()) +
+                                          " seconds (SessionTimeout) and was given up");
+  }
+
+  // A failed login or folder selection in words that say what to check.
+  Status ExplainConnectFailure(const Status& status, const FtpTarget& target) const {
+    const FtpTargetNames& n = target.names;
+    switch (last_code_) {
+      case CURLE_LOGIN_DENIED:
+        return Error(status.code(), n.server + " refused user '" + target.user + "' (" + n.user +
+                                        "/" + n.password + ")");
+      case CURLE_REMOTE_ACCESS_DENIED: {
+        std::string folder = address_.absolute ? "/" : "";
+        for (const auto& segment : address_.segments) folder += segment + "/";
+        return Error(ErrorCode::kNotFound,
+                     n.server + " has no folder '" + folder + "' that user '" + target.user +
+                         "' may enter: create it, or correct " +
+                         (target.remote_dir.empty() ? n.host : n.remote_dir));
+      }
+      case CURLE_COULDNT_RESOLVE_HOST:
+      case CURLE_COULDNT_CONNECT:
+        return Error(status.code(), status.message() + " (check " + n.host + ")");
+      default:
+        return status;
+    }
   }
 
   // Runs on the worker thread: only collects, the caller's thread hands the lines on.
@@ -276,6 +449,11 @@ class CurlConnection : public FtpConnection {
   std::string password_;
   EasyHandle handle_;
   bool connected_ = false;
+  SteadyClock::time_point deadline_{};
+  bool past_deadline_ = false;
+  bool size_probe_ = true;  // the server may still answer SIZE
+  ListMethod list_method_ = ListMethod::kUntried;
+  std::vector<std::string> notices_;
   CURLcode last_code_ = CURLE_OK;
   char error_[CURL_ERROR_SIZE] = {};
   std::vector<std::string> pending_log_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <sstream>
 
 #include "common/number_text.h"
@@ -70,8 +71,11 @@ class FtpUploadTest : public ::testing::Test {
   }
 
   FtpTarget Target(const std::string& scheme, int port, const std::string& password = kPassword) {
-    return FtpTarget{scheme + "://127.0.0.1:" + IntText(port) + "/", kUser, password, ""};
+    return FtpTarget{scheme + "://127.0.0.1:" + IntText(port) + "/", kUser, password, "", kNames};
   }
+
+  static inline const FtpTargetNames kNames{"the feed server", "FeedHost", "FeedSiteUser",
+                                            "FeedSitePass", "WebDir"};
 
   Status Track(Status status) {
     messages_.push_back(status.message());
@@ -186,9 +190,10 @@ TEST_F(FtpUploadTest, CentreServerSelectsItsFolder) {
     const Status connected = Track(connection->Connect(target));
     EXPECT_EQ(c.ok, connected.ok()) << connected.message();
     if (!c.ok) {
-      EXPECT_TRUE(
-          Contains(connected.message(), "ftp://127.0.0.1:" + IntText(server.port()) + "/www/none/"))
-          << connected.message();
+      EXPECT_EQ("connect to ftp://127.0.0.1:" + IntText(server.port()) +
+                    "/www/none/ failed: the feed server has no folder 'www/none/' that user '" +
+                    kUser + "' may enter: create it, or correct WebDir",
+                connected.message());
       continue;
     }
     const std::string page = std::string("page for ") + c.remote_dir;
@@ -209,13 +214,16 @@ TEST_F(FtpUploadTest, FailedConnectsNameTheServer) {
     const char* what;
     FtpTarget target;
     ErrorCode code;
+    std::string hint;
   };
   const Case kCases[] = {
-      {"wrong password", Target("ftp", server.port(), kWrongPassword), ErrorCode::kPermission},
-      {"nothing listening", Target("ftp", unused), ErrorCode::kNetwork},
+      {"wrong password", Target("ftp", server.port(), kWrongPassword), ErrorCode::kPermission,
+       std::string("the feed server refused user '") + kUser + "' (FeedSiteUser/FeedSitePass)"},
+      {"nothing listening", Target("ftp", unused), ErrorCode::kNetwork, "(check FeedHost)"},
       {"bare host, nothing listening",
        {"127.0.0.1:" + IntText(unused), kUser, kPassword, ""},
-       ErrorCode::kNetwork},
+       ErrorCode::kNetwork,
+       "(check host)"},
   };
   auto factory = Factory();
   for (const auto& c : kCases) {
@@ -224,11 +232,54 @@ TEST_F(FtpUploadTest, FailedConnectsNameTheServer) {
     const Status status = Track(connection->Connect(c.target));
     ASSERT_FALSE(status.ok());
     EXPECT_EQ(c.code, status.code()) << status.message();
+    EXPECT_TRUE(Contains(status.message(), c.hint)) << status.message();
     EXPECT_FALSE(connection->IsConnected());
     EXPECT_TRUE(Contains(status.message(), "ftp://127.0.0.1:")) << status.message();
     EXPECT_FALSE(Contains(status.message(), "@")) << status.message();
     EXPECT_FALSE(Track(connection->Upload(Local("p", "x"), kPage)).ok());
   }
+}
+
+// A line break or NUL in any field would end one FTP command and start another: such a
+// target never reaches the server, and the message names the setting, not the value.
+TEST_F(FtpUploadTest, RefusesLineBreaksInTheTargetBeforeConnecting) {
+  ServerProcess server;
+  const Account account = NewAccount("inject");
+  WriteFile(account.home / "victim.htm", "keep me");
+  START_OR_SKIP(server, account, {});
+  const std::string injected = std::string("\r\nDELE victim.htm");
+  struct Case {
+    const char* setting;
+    FtpTarget target;
+  };
+  const FtpTarget good = Target("ftp", server.port());
+  const std::vector<Case> kCases = {
+      {"FeedHost", {good.host + injected, kUser, kPassword, "", kNames}},
+      {"FeedSiteUser", {good.host, kUser + injected, kPassword, "", kNames}},
+      {"FeedSitePass", {good.host, kUser, kPassword + injected, "", kNames}},
+      {"FeedSitePass", {good.host, kUser, std::string(kPassword) + "\nDELE victim.htm", "", kNames}},
+      {"FeedSitePass", {good.host, kUser, std::string(kPassword) + '\0' + "x", "", kNames}},
+      {"WebDir", {good.host, kUser, kPassword, "www" + injected, kNames}},
+  };
+  auto factory = Factory();
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.setting);
+    auto connection = factory->Create();
+    const Status status = Track(connection->Connect(c.target));
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(ErrorCode::kInvalidInput, status.code());
+    EXPECT_EQ(std::string("connect to the feed server failed: ") + c.setting + " (the " +
+                  (std::string(c.setting) == "FeedHost"       ? "host"
+                   : std::string(c.setting) == "FeedSiteUser" ? "user name"
+                   : std::string(c.setting) == "WebDir"       ? "remote folder"
+                                                              : "password") +
+                  ") holds a line break or NUL character; nothing was sent to the feed server",
+              status.message());
+    EXPECT_FALSE(connection->IsConnected());
+  }
+  // Not one command reached the server.
+  EXPECT_EQ("", ReadFile(account.log));
+  EXPECT_EQ("keep me", ReadFile(account.home / "victim.htm"));
 }
 
 // Every way an upload can break half-way leaves the previous page whole under its name.
@@ -287,6 +338,108 @@ TEST_F(FtpUploadTest, FaultsLeaveTheOldFileInPlace) {
     if (std::string(c.fault) == "stall") {
       EXPECT_LT(pumped_before, pump_.calls);
     }
+  }
+}
+
+// A server without SIZE still gets its uploads checked, from the folder listing it offers;
+// one that offers none gets them unchecked, and the session says so once.
+TEST_F(FtpUploadTest, WithoutSizeTheListingChecksTheUpload) {
+  struct Case {
+    std::vector<const char*> faults;
+    bool upload_ok;
+    const char* checked_by;  // the listing command used; nullptr: none worked
+  };
+  const Case kCases[] = {
+      {{"no-size"}, true, "MLSD"},
+      {{"no-size", "no-mlsd"}, true, "LIST"},
+      {{"no-size", "no-mlsd", "no-list"}, true, nullptr},
+      {{"no-size", "truncate"}, false, "MLSD"},
+      {{"no-size", "no-mlsd", "truncate"}, false, "LIST"},
+  };
+  const std::string old_page = "old complete page";
+  const std::string new_page = PatternBytes(20000, 5);
+  int n = 0;
+  for (const auto& c : kCases) {
+    std::vector<std::string> args;
+    std::string what;
+    for (const char* fault : c.faults) {
+      args.insert(args.end(), {"--fault", fault});
+      what += std::string(" ") + fault;
+    }
+    SCOPED_TRACE(what);
+    ServerProcess server;
+    const Account account = NewAccount("nosize" + IntText(++n));
+    WriteFile(account.home / kPage, old_page);
+    START_OR_SKIP(server, account, args);
+    auto factory = Factory();
+    auto connection = factory->Create();
+    ASSERT_TRUE(Track(connection->Connect(Target("ftp", server.port()))).ok()) << messages_.back();
+    const Status first = Track(connection->Upload(Local("a", new_page), kPage));
+    const Status second = Track(connection->Upload(Local("b", "second"), "KXDEMOopen.htm"));
+    const std::vector<std::string> notices = connection->TakeNotices();
+    connection->Disconnect();
+
+    EXPECT_EQ(c.upload_ok, first.ok()) << first.message();
+    EXPECT_EQ(c.upload_ok, second.ok()) << second.message();
+    if (c.upload_ok) {
+      EXPECT_TRUE(ReadFile(account.home / kPage) == new_page);
+    } else {
+      EXPECT_TRUE(Contains(first.message(), "the server holds 10000 of 20000 bytes"))
+          << first.message();
+      EXPECT_EQ(old_page, ReadFile(account.home / kPage));
+      EXPECT_FALSE(fs::exists(account.home / "KXDEMOopen.htm"));
+    }
+    if (c.checked_by != nullptr) {
+      EXPECT_TRUE(notices.empty()) << notices.front();
+      EXPECT_EQ(2, CountCommands(account.log, c.checked_by)) << ReadFile(account.log);
+    } else {
+      ASSERT_EQ(1u, notices.size());
+      EXPECT_EQ("Uploads to ftp://127.0.0.1:" + IntText(server.port()) +
+                    "/ cannot be checked: the server reports no file sizes (SIZE) and its folder "
+                    "listings (MLSD, LIST) do not show the uploaded files",
+                notices.front());
+      // Each way was tried once in the session, not again for the second upload.
+      EXPECT_EQ(1, CountCommands(account.log, "MLSD"));
+      EXPECT_EQ(1, CountCommands(account.log, "SIZE"));
+    }
+    const std::set<std::string> want = c.upload_ok
+                                           ? std::set<std::string>{kPage, "KXDEMOopen.htm"}
+                                           : std::set<std::string>{kPage};
+    EXPECT_EQ(want, Listing(account.home));
+  }
+}
+
+// A server that reads uploads slowly, at any rate, cannot hold a session past its deadline:
+// the upload under way is given up, every later one fails at once, the old page stays.
+TEST_F(FtpUploadTest, ATricklingServerIsGivenUpAtTheSessionDeadline) {
+  for (const char* rate : {"2", "300"}) {
+    SCOPED_TRACE(std::string(rate) + " bytes a second");
+    ServerProcess server;
+    const Account account = NewAccount(std::string("trickle") + rate);
+    WriteFile(account.home / kPage, "old complete page");
+    START_OR_SKIP(server, account, {"--fault", "trickle", "--trickle-rate", rate});
+    FtpOptions options;
+    options.session_timeout = 2;
+    auto factory = Factory(options);
+    auto connection = factory->Create();
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(Track(connection->Connect(Target("ftp", server.port()))).ok()) << messages_.back();
+    const Status first = Track(connection->Upload(Local("a", PatternBytes(20000, 6)), kPage));
+    EXPECT_FALSE(first.ok());
+    EXPECT_TRUE(Contains(first.message(), "deadline of 2 seconds (SessionTimeout)"))
+        << first.message();
+    EXPECT_TRUE(connection->PastDeadline());
+    const Status second = Track(connection->Upload(Local("b", "small"), "KXDEMOopen.htm"));
+    EXPECT_FALSE(second.ok());
+    EXPECT_TRUE(Contains(second.message(), "deadline")) << second.message();
+    connection->Disconnect();
+    const auto took = std::chrono::steady_clock::now() - start;
+    // The deadline, plus what the server needs to notice the connection is gone.
+    EXPECT_LT(took, std::chrono::seconds(4));
+    EXPECT_EQ("old complete page", ReadFile(account.home / kPage));
+    EXPECT_EQ(1, CountCommands(account.log, "STOR"));
+    for (const auto& name : Listing(account.home))
+      EXPECT_TRUE(name == kPage || name == "." + kPage + ".part") << name;
   }
 }
 

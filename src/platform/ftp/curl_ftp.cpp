@@ -17,8 +17,10 @@ class TargetConnection : public FtpConnection {
 
   Status Connect(const FtpTarget& target) override {
     Disconnect();
-    auto address = ftp::ParseServerAddress(target.host, target.remote_dir);
-    if (!address.ok()) return address.status().WithContext("connect failed");
+    const std::string failed = "connect to " + target.names.server + " failed";
+    VANTREL_RETURN_IF_ERROR(CheckTargetText(target).WithContext(failed));
+    auto address = ftp::ParseServerAddress(target.host, target.remote_dir, target.names);
+    if (!address.ok()) return address.status().WithContext(failed);
     if (address->scheme == ftp::Scheme::kFile) {
       impl_ = ftp::MakeFolderConnection(pump_);
     } else {
@@ -35,6 +37,12 @@ class TargetConnection : public FtpConnection {
                    "upload of " + std::string(remote_name) + " failed: not connected");
     }
     return impl_->Upload(local, remote_name);
+  }
+
+  bool PastDeadline() const override { return impl_ != nullptr && impl_->PastDeadline(); }
+
+  std::vector<std::string> TakeNotices() override {
+    return impl_ != nullptr ? impl_->TakeNotices() : std::vector<std::string>();
   }
 
   void Disconnect() override {

@@ -16,18 +16,29 @@ namespace {
 
 class UniqueFd {
  public:
-  explicit UniqueFd(int fd) : fd_(fd) {}
+  explicit UniqueFd(int fd = -1) : fd_(fd) {}
   UniqueFd(const UniqueFd&) = delete;
   UniqueFd& operator=(const UniqueFd&) = delete;
-  ~UniqueFd() {
-    if (fd_ >= 0) ::close(fd_);
+  UniqueFd(UniqueFd&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  UniqueFd& operator=(UniqueFd&& other) noexcept {
+    if (this != &other) {
+      Reset();
+      fd_ = other.fd_;
+      other.fd_ = -1;
+    }
+    return *this;
   }
+  ~UniqueFd() { Reset(); }
   int get() const { return fd_; }
   // Closes now, so a failed close (a delayed write error) can be reported.
   int Close() {
     const int rc = ::close(fd_);
     fd_ = -1;
     return rc;
+  }
+  void Reset() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
   }
 
  private:
@@ -61,39 +72,85 @@ Status CopyAll(int from, int to, const std::string& local, const std::string& te
   }
 }
 
-// Copies |local| to |folder|/|name| through the temporary name; removes the temporary file
-// on failure.
-Status CopyIntoPlace(const std::string& local, const std::string& folder, const std::string& name) {
-  const std::string final_path = folder + "/" + name;
-  const std::string temp_path = folder + "/" + TempNameFor(name);
+// Copies |local| to |name| in the folder |dir| (shown as |folder|) through the temporary
+// name; removes the temporary file on failure. Every step goes through the folder's own
+// descriptor, so what the session writes stays in the folder it opened at connect even if
+// the path is changed underneath it.
+Status CopyIntoPlace(const std::string& local, int dir, const std::string& folder,
+                     const std::string& name) {
+  const std::string temp = TempNameFor(name);
+  const std::string temp_path = folder + "/" + temp;
   UniqueFd in(::open(local.c_str(), O_RDONLY | O_CLOEXEC));
   if (in.get() < 0) return FromErrno(errno, "cannot open " + local);
   struct stat st {};
   if (::fstat(in.get(), &st) != 0) return FromErrno(errno, "cannot read " + local);
   if (!S_ISREG(st.st_mode)) return Error(ErrorCode::kInvalidInput, local + " is not a file");
 
-  // A leftover of an interrupted run is replaced; unlinking first also keeps us from
-  // writing through a symbolic link someone left under the temporary name.
-  if (::unlink(temp_path.c_str()) != 0 && errno != ENOENT)
+  // A leftover of an interrupted run is replaced; unlinking first (and O_NOFOLLOW) also
+  // keeps us from writing through a symbolic link someone left under the temporary name.
+  if (::unlinkat(dir, temp.c_str(), 0) != 0 && errno != ENOENT)
     return FromErrno(errno, "cannot remove " + temp_path);
-  UniqueFd out(::open(temp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+  UniqueFd out(::openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                        0644));
   if (out.get() < 0) return FromErrno(errno, "cannot create " + temp_path);
 
   Status status = CopyAll(in.get(), out.get(), local, temp_path);
   if (status.ok() && ::fsync(out.get()) != 0)
     status = FromErrno(errno, "cannot flush " + temp_path);
   if (status.ok() && out.Close() != 0) status = FromErrno(errno, "cannot write " + temp_path);
-  if (status.ok() && ::rename(temp_path.c_str(), final_path.c_str()) != 0) {
+  if (status.ok() && ::renameat(dir, temp.c_str(), dir, name.c_str()) != 0) {
     status = FromErrno(errno, "cannot rename " + temp_path + " to " + name);
   }
   if (!status.ok()) {
-    ::unlink(temp_path.c_str());
+    ::unlinkat(dir, temp.c_str(), 0);
     return status;
   }
   // Make the rename itself durable; a failure here leaves a complete file either way.
-  UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.get() >= 0) ::fsync(dir.get());
+  ::fsync(dir);
   return Status::Ok();
+}
+
+// The session's folder: the target's own folder (a setting, which may be a link), then each
+// folder of the remote folder below it, none of which may be a link: the remote folder
+// comes from the dispatch database and must not lead out of the target folder.
+Result<UniqueFd> OpenSessionFolder(const ServerAddress& address, const FtpTargetNames& names) {
+  UniqueFd dir(::open(address.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() < 0) {
+    const int err = errno;
+    if (err == ENOENT)
+      return Error(ErrorCode::kNotFound, "the folder " + address.folder +
+                                             " does not exist: create it, or correct " +
+                                             names.host);
+    if (err == ENOTDIR)
+      return Error(ErrorCode::kNotFound, address.folder + " is not a folder (" + names.host + ")");
+    return FromErrno(err, "cannot open the folder " + address.folder);
+  }
+  std::string path = address.folder;
+  for (const auto& segment : address.segments) {
+    if (path.back() != '/') path.push_back('/');
+    path += segment;
+    UniqueFd next(
+        ::openat(dir.get(), segment.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (next.get() < 0) {
+      const int err = errno;
+      struct stat st {};
+      const bool exists = ::fstatat(dir.get(), segment.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+      if (!exists && err == ENOENT)
+        return Error(ErrorCode::kNotFound, "the folder " + LocalFolderPath(address) +
+                                               " does not exist: create it, or correct " +
+                                               names.remote_dir);
+      if (exists && S_ISLNK(st.st_mode))
+        return Error(ErrorCode::kPermission,
+                     path + " is a symbolic link; the remote folder (" + names.remote_dir +
+                         ") must be a real folder inside the target folder " + address.folder);
+      if (exists && !S_ISDIR(st.st_mode))
+        return Error(ErrorCode::kNotFound,
+                     path + " is not a folder (" + names.remote_dir + ")");
+      return FromErrno(err, "cannot open the folder " + path);
+    }
+    dir = std::move(next);
+  }
+  return dir;
 }
 
 class FolderConnection : public FtpConnection {
@@ -102,21 +159,19 @@ class FolderConnection : public FtpConnection {
 
   Status Connect(const FtpTarget& target) override {
     Disconnect();
-    auto address = ParseServerAddress(target.host, target.remote_dir);
-    if (!address.ok()) return address.status().WithContext("connect failed");
+    const std::string failed = "connect to " + target.names.server + " failed";
+    VANTREL_RETURN_IF_ERROR(CheckTargetText(target).WithContext(failed));
+    auto address = ParseServerAddress(target.host, target.remote_dir, target.names);
+    if (!address.ok()) return address.status().WithContext(failed);
     if (address->scheme != Scheme::kFile) {
       return Error(ErrorCode::kInternal,
                    "connect to " + DisplayName(*address) + " failed: not a file:// target");
     }
     const std::string shown = DisplayName(*address);
-    struct stat st {};
-    if (::stat(address->folder.c_str(), &st) != 0) {
-      return FromErrno(errno, "connect to " + shown + " failed: cannot open the folder");
-    }
-    if (!S_ISDIR(st.st_mode)) {
-      return Error(ErrorCode::kNotFound, "connect to " + shown + " failed: not a folder");
-    }
-    folder_ = address->folder;
+    auto dir = OpenSessionFolder(*address, target.names);
+    if (!dir.ok()) return dir.status().WithContext("connect to " + shown + " failed");
+    dir_ = std::move(dir.value());
+    folder_ = LocalFolderPath(*address);
     shown_ = shown;
     connected_ = true;
     return Status::Ok();
@@ -130,13 +185,15 @@ class FolderConnection : public FtpConnection {
     if (!connected_) return Error(ErrorCode::kNetwork, context + ": not connected");
     VANTREL_RETURN_IF_ERROR(CheckRemoteName(remote_name).WithContext(context));
     const std::string name(remote_name);
-    Status status =
-        RunWhilePumping(pump_, [&] { return CopyIntoPlace(local.string(), folder_, name); });
+    const int dir = dir_.get();
+    Status status = RunWhilePumping(
+        pump_, [&] { return CopyIntoPlace(local.string(), dir, folder_, name); });
     return status.WithContext(context);
   }
 
   void Disconnect() override {
     connected_ = false;
+    dir_.Reset();
     folder_.clear();
     shown_.clear();
   }
@@ -144,6 +201,7 @@ class FolderConnection : public FtpConnection {
  private:
   EventPump* pump_;
   bool connected_ = false;
+  UniqueFd dir_;
   std::string folder_;
   std::string shown_;
 };

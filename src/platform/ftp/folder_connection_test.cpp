@@ -135,10 +135,8 @@ TEST_F(FolderTarget, FoldersAndFilesNamedOutsideAscii) {
   EXPECT_EQ((std::set<std::string>{"KXDEMOopen.htm"}), Listing(site));
 }
 
-TEST_F(FolderTarget, RemoteFolderRelativeOrAbsolute) {
+TEST_F(FolderTarget, RemoteFolderBelowTheTarget) {
   fs::create_directory(site_ / "kx");
-  // The site folder as this system writes a full path: "/tmp/...", "C:\Users\...".
-  const std::u8string native = site_.u8string();
   struct Case {
     std::string host;
     std::string remote_dir;
@@ -147,7 +145,6 @@ TEST_F(FolderTarget, RemoteFolderRelativeOrAbsolute) {
   const Case kCases[] = {
       {FileUrl(tmp_.path()), "site", site_},
       {FileUrl(site_), "kx", site_ / "kx"},
-      {FileUrl(tmp_.path() / "elsewhere"), std::string(native.begin(), native.end()), site_},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.host + " + " + c.remote_dir);
@@ -158,6 +155,72 @@ TEST_F(FolderTarget, RemoteFolderRelativeOrAbsolute) {
     ASSERT_TRUE(connection_->Upload(Local("p.htm", c.remote_dir), "KXDEMOp.htm").ok());
     EXPECT_EQ(c.remote_dir, ReadFile(c.lands_in / "KXDEMOp.htm"));
   }
+}
+
+// The remote folder comes from the dispatch database (WebDir): whatever it says, every
+// upload lands inside the target's folder, and nothing outside it changes.
+TEST_F(FolderTarget, TheRemoteFolderStaysInsideTheTargetFolder) {
+  fs::create_directories(site_ / "www" / "kx");
+  fs::create_directories(site_ / "etc");
+  fs::create_directories(tmp_.path() / "outside");
+  // Windows' runtime here has no symbolic links: those rows are left out there.
+  std::error_code no_links;
+  fs::create_directory_symlink(tmp_.path() / "outside", site_ / "link", no_links);
+  if (!no_links) fs::create_directory_symlink(tmp_.path() / "outside", site_ / "www" / "deep", no_links);
+  target_.names = {"the centre's web server", "WebIP", "WebName", "Counter2", "WebDir"};
+  struct Case {
+    const char* remote_dir;
+    const char* lands_in;  // below site_; nullptr: refused
+    const char* message;   // part of the refusal
+  };
+  constexpr Case kCases[] = {
+      {"www/kx", "www/kx", nullptr},
+      {"\\www\\kx\\", "www/kx", nullptr},
+      {"/etc", "etc", nullptr},
+      {"../outside", nullptr, "must stay inside the target folder"},
+      {"www/../../outside", nullptr, "must stay inside the target folder"},
+      {"link", nullptr, "is a symbolic link"},
+      {"www/deep", nullptr, "is a symbolic link"},
+      {"www/none", nullptr, "create it"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.remote_dir);
+    const std::string message = c.message ? c.message : "";
+    if (no_links && message == "is a symbolic link") continue;
+    target_.remote_dir = c.remote_dir;
+    const Status connected = connection_->Connect(target_);
+    if (c.lands_in == nullptr) {
+      ASSERT_FALSE(connected.ok());
+      EXPECT_NE(std::string::npos, connected.message().find(c.message)) << connected.message();
+      EXPECT_NE(std::string::npos, connected.message().find("WebDir")) << connected.message();
+      EXPECT_FALSE(connection_->IsConnected());
+      continue;
+    }
+    ASSERT_TRUE(connected.ok()) << connected.message();
+    const std::string page = std::string("page for ") + c.remote_dir;
+    EXPECT_TRUE(connection_->Upload(Local("p.htm", page), "KXDEMOrecent.htm").ok());
+    EXPECT_EQ(page, ReadFile(site_ / c.lands_in / "KXDEMOrecent.htm"));
+    connection_->Disconnect();
+  }
+  EXPECT_TRUE(Listing(tmp_.path() / "outside").empty());
+  EXPECT_EQ(no_links ? std::set<std::string>{"etc", "www"} : std::set<std::string>{"etc", "link", "www"},
+            Listing(site_));
+}
+
+TEST_F(FolderTarget, AMissingFolderSaysWhichFolderToCreate) {
+  target_.names = {"the centre's web server", "WebIP", "WebName", "Counter2", "WebDir"};
+  target_.remote_dir = "www/kx";
+  const Status status = connection_->Connect(target_);
+  ASSERT_FALSE(status.ok());
+  EXPECT_EQ("connect to file://" + site_.string() + "/www/kx/ failed: the folder " +
+                site_.string() + "/www/kx does not exist: create it, or correct WebDir",
+            status.message());
+  target_.host = "file://" + (tmp_.path() / "none").string();
+  target_.remote_dir.clear();
+  const Status base = connection_->Connect(target_);
+  EXPECT_EQ("connect to file://" + (tmp_.path() / "none").string() + "/ failed: the folder " +
+                (tmp_.path() / "none").string() + " does not exist: create it, or correct WebIP",
+            base.message());
 }
 
 }  // namespace

@@ -78,8 +78,8 @@ void AddPath(std::string path, ServerAddress& address) {
 }
 
 // The address itself is left out: someone may have typed a password into it.
-Status BadAddress(const std::string& why) {
-  return Error(ErrorCode::kInvalidInput, "bad server address: " + why);
+Status BadAddress(const FtpTargetNames& names, const std::string& why) {
+  return Error(ErrorCode::kInvalidInput, "bad server address (" + names.host + "): " + why);
 }
 
 // "C:", "C:/..." or "C:\...": a folder on a Windows drive.
@@ -88,7 +88,8 @@ bool StartsWithDrive(std::string_view path) {
          (path.size() == 2 || path[2] == '/' || path[2] == '\\');
 }
 
-Result<ServerAddress> ParseFile(std::string_view rest, std::string_view remote_dir) {
+Result<ServerAddress> ParseFile(std::string_view rest, std::string_view remote_dir,
+                                const FtpTargetNames& names) {
   if (StartsWithNoCase(rest, "localhost/")) rest.remove_prefix(9);
   ServerAddress address;
   address.scheme = Scheme::kFile;
@@ -98,74 +99,76 @@ Result<ServerAddress> ParseFile(std::string_view rest, std::string_view remote_d
     address.folder = "/" + PercentDecode(rest);
     std::replace(address.folder.begin(), address.folder.end(), '\\', '/');
   } else if (rest.empty() || rest.front() != '/') {
-    return Error(ErrorCode::kInvalidInput,
-                 "bad server address: a file:// address must name a local folder");
+    return BadAddress(names, "a file:// address must name a local folder");
   } else {
     address.folder = PercentDecode(rest);
   }
-  std::string dir(remote_dir);
-  std::replace(dir.begin(), dir.end(), '\\', '/');
-  if (!dir.empty()) {
-    if (StartsWithDrive(dir)) {
-      address.folder = "/" + dir;
-    } else if (dir.front() == '/') {
-      address.folder = dir;
-    } else {
-      if (address.folder.back() != '/') address.folder.push_back('/');
-      address.folder += dir;
-    }
-  }
   while (address.folder.size() > 1 && address.folder.back() == '/') address.folder.pop_back();
+  const auto outside = [&](const char* why) -> Status {
+    return Error(ErrorCode::kInvalidInput,
+                 "the remote folder (" + names.remote_dir +
+                     ") must stay inside the target folder file://" + address.folder +
+                     (address.folder == "/" ? "" : "/") + ": " + why);
+  };
+  // The remote folder comes from the dispatch database: it names a folder below the
+  // target's, never one beside or above it, nor one on another drive.
+  if (StartsWithDrive(remote_dir)) return outside("a drive is not allowed");
+  AddPath(std::string(remote_dir), address);
+  address.absolute = false;
+  for (const auto& segment : address.segments) {
+    if (segment == "..") return outside("\"..\" is not allowed");
+  }
   return address;
 }
 
 }  // namespace
 
-Result<ServerAddress> ParseServerAddress(std::string_view host, std::string_view remote_dir) {
+Result<ServerAddress> ParseServerAddress(std::string_view host, std::string_view remote_dir,
+                                         const FtpTargetNames& names) {
   while (!host.empty() && std::isspace(static_cast<unsigned char>(host.front())))
     host.remove_prefix(1);
   while (!host.empty() && std::isspace(static_cast<unsigned char>(host.back())))
     host.remove_suffix(1);
 
   ServerAddress address;
-  if (StartsWithNoCase(host, "file://")) return ParseFile(host.substr(7), remote_dir);
+  if (StartsWithNoCase(host, "file://")) return ParseFile(host.substr(7), remote_dir, names);
   if (StartsWithNoCase(host, "ftps://")) {
     address.scheme = Scheme::kFtps;
     host.remove_prefix(7);
   } else if (StartsWithNoCase(host, "ftp://")) {
     host.remove_prefix(6);
   } else if (host.find("://") != std::string_view::npos) {
-    return BadAddress("only ftp://, ftps:// and file:// are supported");
+    return BadAddress(names, "only ftp://, ftps:// and file:// are supported");
   }
 
   const size_t slash = host.find('/');
   const std::string_view authority = host.substr(0, slash);
   if (authority.find('@') != std::string_view::npos) {
-    return BadAddress("the address must not hold a user name or password");
+    return BadAddress(names, "the address must not hold a user name or password");
   }
   std::string_view port_text;
   if (!authority.empty() && authority.front() == '[') {
     const size_t close = authority.find(']');
-    if (close == std::string_view::npos) return BadAddress("unclosed '[' in the host");
+    if (close == std::string_view::npos) return BadAddress(names, "unclosed '[' in the host");
     address.host = std::string(authority.substr(1, close - 1));
     const std::string_view after = authority.substr(close + 1);
     if (!after.empty()) {
-      if (after.front() != ':') return BadAddress("text after the host");
+      if (after.front() != ':') return BadAddress(names, "text after the host");
       port_text = after.substr(1);
-      if (port_text.empty()) return BadAddress("empty port");
+      if (port_text.empty()) return BadAddress(names, "empty port");
     }
   } else {
     const size_t colon = authority.find(':');
     address.host = std::string(authority.substr(0, colon));
     if (colon != std::string_view::npos) {
       port_text = authority.substr(colon + 1);
-      if (port_text.empty()) return BadAddress("empty port");
+      if (port_text.empty()) return BadAddress(names, "empty port");
     }
   }
-  if (address.host.empty()) return BadAddress("no host name");
+  if (address.host.empty()) return BadAddress(names, "no host name");
   for (const char c : address.host) {
     if (static_cast<unsigned char>(c) <= ' ' || c == '/' || c == '\\') {
-      return BadAddress("bad character in the host name");
+      return BadAddress(names, "bad character in the host name");
     }
   }
   if (!port_text.empty()) {
@@ -174,7 +177,7 @@ Result<ServerAddress> ParseServerAddress(std::string_view host, std::string_view
         std::from_chars(port_text.data(), port_text.data() + port_text.size(), port);
     if (ec != std::errc() || end != port_text.data() + port_text.size() || port < 1 ||
         port > 65535) {
-      return BadAddress("the port must be a number from 1 to 65535");
+      return BadAddress(names, "the port must be a number from 1 to 65535");
     }
     address.port = port;
   }
@@ -201,10 +204,21 @@ std::string EncodedFolder(const ServerAddress& address) {
 
 }  // namespace
 
+std::string LocalFolderPath(const ServerAddress& address) {
+  std::string path = address.folder;
+  for (const auto& segment : address.segments) {
+    if (path.back() != '/') path.push_back('/');
+    path += segment;
+  }
+  return path;
+}
+
 std::string DisplayName(const ServerAddress& address) {
   switch (address.scheme) {
-    case Scheme::kFile:
-      return "file://" + address.folder + (address.folder.back() == '/' ? "" : "/");
+    case Scheme::kFile: {
+      const std::string path = LocalFolderPath(address);
+      return "file://" + path + (path.back() == '/' ? "" : "/");
+    }
     case Scheme::kFtps:
       return "ftps://" + HostPort(address) + "/" + EncodedFolder(address);
     case Scheme::kFtp:

@@ -9,7 +9,7 @@ struct Case {
   const char* host;
   const char* remote_dir;
   const char* shown;     // DisplayName
-  const char* curl_url;  // CurlFolderUrl; for file:// the folder
+  const char* curl_url;  // CurlFolderUrl; for file:// the local folder
 };
 
 constexpr Case kCases[] = {
@@ -32,8 +32,11 @@ constexpr Case kCases[] = {
     {"file:///C:/inetpub/wwwroot", "", "file:///C:/inetpub/wwwroot/", "/C:/inetpub/wwwroot"},
     {"file://C:\\site\\", "", "file:///C:/site/", "/C:/site"},
     {"file:///C:/site", "kx", "file:///C:/site/kx/", "/C:/site/kx"},
-    {"file:///srv/site", "D:\\www\\kx", "file:///D:/www/kx/", "/D:/www/kx"},
     {"file:///C:/", "", "file:///C:/", "/C:"},
+    // The remote folder of a file:// target stays inside the target's folder.
+    {"file:///srv/site", "/etc", "file:///srv/site/etc/", "/srv/site/etc"},
+    {"file:///srv/site/", "\\www\\.\\kx", "file:///srv/site/www/kx/", "/srv/site/www/kx"},
+    {"file:///", "kx", "file:///kx/", "/kx"},
 };
 
 TEST(ParseServerAddress, ReadsHostsUrlsAndFolders) {
@@ -43,7 +46,7 @@ TEST(ParseServerAddress, ReadsHostsUrlsAndFolders) {
     ASSERT_TRUE(address.ok()) << address.status().message();
     EXPECT_EQ(c.shown, DisplayName(*address));
     if (address->scheme == Scheme::kFile) {
-      EXPECT_EQ(c.curl_url, address->folder);
+      EXPECT_EQ(c.curl_url, LocalFolderPath(*address));
     } else {
       EXPECT_EQ(c.curl_url, CurlFolderUrl(*address));
     }
@@ -79,6 +82,28 @@ TEST(ParseServerAddress, RefusesBadAddressesWithoutEchoingThem) {
     EXPECT_EQ(ErrorCode::kInvalidInput, address.status().code());
     EXPECT_EQ(std::string::npos, address.status().message().find("s3cret"));
   }
+}
+
+TEST(ParseServerAddress, AFileTargetsRemoteFolderCannotClimbOut) {
+  const FtpTargetNames names{"the centre's web server", "WebIP", "WebName", "Counter2", "WebDir"};
+  for (const char* dir : {"..", "../x", "a/../../x", "\\..\\x", "/../x"}) {
+    SCOPED_TRACE(dir);
+    auto address = ParseServerAddress("file:///srv/site", dir, names);
+    ASSERT_FALSE(address.ok());
+    EXPECT_EQ(ErrorCode::kInvalidInput, address.status().code());
+    EXPECT_EQ(
+        "the remote folder (WebDir) must stay inside the target folder file:///srv/site/: "
+        "\"..\" is not allowed",
+        address.status().message());
+  }
+  // Nor can it name another drive.
+  auto drive = ParseServerAddress("file:///C:/site", "D:\\www\\kx", names);
+  ASSERT_FALSE(drive.ok());
+  EXPECT_EQ("the remote folder (WebDir) must stay inside the target folder file:///C:/site/: "
+            "a drive is not allowed",
+            drive.status().message());
+  // On an FTP server the account's own rights decide where it may go.
+  EXPECT_TRUE(ParseServerAddress("ftp://h/", "../x", names).ok());
 }
 
 }  // namespace
