@@ -203,8 +203,9 @@ TEST_F(FolderTarget, TheRemoteFolderStaysInsideTheTargetFolder) {
     connection_->Disconnect();
   }
   EXPECT_TRUE(Listing(tmp_.path() / "outside").empty());
-  EXPECT_EQ(no_links ? std::set<std::string>{"etc", "www"} : std::set<std::string>{"etc", "link", "www"},
-            Listing(site_));
+  std::set<std::string> left = {"etc", "www"};
+  if (!no_links) left.insert("link");
+  EXPECT_EQ(left, Listing(site_));
 }
 
 TEST_F(FolderTarget, AMissingFolderSaysWhichFolderToCreate) {
