@@ -45,6 +45,55 @@ std::wstring WindowsFolder(const std::string& folder) {
   return wide;
 }
 
+// A folder as messages show it: the URL's path without the slash in front of a drive.
+std::string ShownFolder(const std::string& folder) {
+  const bool drive = folder.size() >= 3 && folder[0] == '/' && folder[2] == ':';
+  return drive ? folder.substr(1) : folder;
+}
+
+bool Missing(DWORD err) { return err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND; }
+
+// The session's folder: the target's own folder (a setting, which may be a link), then each
+// folder of the remote folder below it, none of which may be a link or junction: the remote
+// folder comes from the dispatch database and must not lead out of the target folder.
+Result<std::wstring> SessionFolder(const ServerAddress& address, const FtpTargetNames& names) {
+  std::wstring folder = WindowsFolder(address.folder);
+  std::string shown = ShownFolder(address.folder);
+  const DWORD attributes = ::GetFileAttributesW(folder.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD err = ::GetLastError();
+    if (Missing(err))
+      return Error(ErrorCode::kNotFound,
+                   "the folder " + shown + " does not exist: create it, or correct " + names.host);
+    return FromWin32(err, "cannot open the folder " + shown);
+  }
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+    return Error(ErrorCode::kNotFound, shown + " is not a folder (" + names.host + ")");
+  const std::string base = shown;
+  for (const auto& segment : address.segments) {
+    if (folder.back() != L'\\') folder.push_back(L'\\');
+    folder += WideFromUtf8(segment);
+    if (shown.back() != '/') shown.push_back('/');
+    shown += segment;
+    const DWORD here = ::GetFileAttributesW(folder.c_str());
+    if (here == INVALID_FILE_ATTRIBUTES) {
+      const DWORD err = ::GetLastError();
+      if (Missing(err))
+        return Error(ErrorCode::kNotFound, "the folder " + ShownFolder(LocalFolderPath(address)) +
+                                               " does not exist: create it, or correct " +
+                                               names.remote_dir);
+      return FromWin32(err, "cannot open the folder " + shown);
+    }
+    if ((here & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+      return Error(ErrorCode::kPermission,
+                   shown + " is a symbolic link; the remote folder (" + names.remote_dir +
+                       ") must be a real folder inside the target folder " + base);
+    if ((here & FILE_ATTRIBUTE_DIRECTORY) == 0)
+      return Error(ErrorCode::kNotFound, shown + " is not a folder (" + names.remote_dir + ")");
+  }
+  return folder;
+}
+
 Status CopyAll(HANDLE from, HANDLE to, const std::string& local, const std::string& temp) {
   char buffer[64 * 1024];
   for (;;) {
@@ -115,22 +164,18 @@ class FolderConnection : public FtpConnection {
 
   Status Connect(const FtpTarget& target) override {
     Disconnect();
-    auto address = ParseServerAddress(target.host, target.remote_dir);
-    if (!address.ok()) return address.status().WithContext("connect failed");
+    const std::string failed = "connect to " + target.names.server + " failed";
+    VANTREL_RETURN_IF_ERROR(CheckTargetText(target).WithContext(failed));
+    auto address = ParseServerAddress(target.host, target.remote_dir, target.names);
+    if (!address.ok()) return address.status().WithContext(failed);
     if (address->scheme != Scheme::kFile) {
       return Error(ErrorCode::kInternal,
                    "connect to " + DisplayName(*address) + " failed: not a file:// target");
     }
     const std::string shown = DisplayName(*address);
-    const std::wstring folder = WindowsFolder(address->folder);
-    const DWORD attributes = ::GetFileAttributesW(folder.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-      return FromWin32(::GetLastError(), "connect to " + shown + " failed: cannot open the folder");
-    }
-    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-      return Error(ErrorCode::kNotFound, "connect to " + shown + " failed: not a folder");
-    }
-    folder_ = folder;
+    auto folder = SessionFolder(*address, target.names);
+    if (!folder.ok()) return folder.status().WithContext("connect to " + shown + " failed");
+    folder_ = std::move(folder.value());
     shown_ = shown;
     connected_ = true;
     return Status::Ok();

@@ -21,6 +21,12 @@ std::string FileUrl(const fs::path& folder) {
   return "file://" + std::string(text.front() == '/' ? "" : "/") + text;
 }
 
+// A local folder as the connection's messages show it: "/tmp/x", "C:/Users/x".
+std::string Shown(const fs::path& folder) {
+  const std::u8string generic = folder.generic_u8string();
+  return std::string(generic.begin(), generic.end());
+}
+
 class FolderTarget : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -213,14 +219,15 @@ TEST_F(FolderTarget, AMissingFolderSaysWhichFolderToCreate) {
   target_.remote_dir = "www/kx";
   const Status status = connection_->Connect(target_);
   ASSERT_FALSE(status.ok());
-  EXPECT_EQ("connect to file://" + site_.string() + "/www/kx/ failed: the folder " +
-                site_.string() + "/www/kx does not exist: create it, or correct WebDir",
+  EXPECT_EQ("connect to " + FileUrl(site_) + "/www/kx/ failed: the folder " + Shown(site_) +
+                "/www/kx does not exist: create it, or correct WebDir",
             status.message());
-  target_.host = "file://" + (tmp_.path() / "none").string();
+  const fs::path none = tmp_.path() / "none";
+  target_.host = FileUrl(none);
   target_.remote_dir.clear();
   const Status base = connection_->Connect(target_);
-  EXPECT_EQ("connect to file://" + (tmp_.path() / "none").string() + "/ failed: the folder " +
-                (tmp_.path() / "none").string() + " does not exist: create it, or correct WebIP",
+  EXPECT_EQ("connect to " + FileUrl(none) + "/ failed: the folder " + Shown(none) +
+                " does not exist: create it, or correct WebIP",
             base.message());
 }
 
