@@ -88,13 +88,77 @@ TEST_F(SettingsFileTest, RefusesWhatCannotBeUsed) {
       {"[Vantrel]\nFeedHost\n", {}, "vantrel.ini:2: expected KEY = VALUE"},
       {"[Vantrel\n", {}, "unclosed section"},
       {"", {{"VANTREL_PASSWORDSHIFT", "x"}}, "VANTREL_PASSWORDSHIFT: PasswordShift must be"},
+      {"[Vantrel]\nFeedMapPass = \"s3cret\n", {}, "vantrel.ini:2: the value of FeedMapPass has no closing double quote"},
+      {"[Vantrel]\nFeedMapUser = \"\n", {}, "vantrel.ini:2: the value of FeedMapUser has no closing double quote"},
+      {"[Vantrel]\nFeedHost = sftp://map:s3cret@feed.example/\n", {},
+       "vantrel.ini:2: FeedHost: Vantrel cannot upload with \"sftp://\" (use ftp://, ftps://, file:// or a bare host name)"},
+      {"[Vantrel]\nFeedHost = http://feed.example/\n", {}, "cannot upload with \"http://\""},
+      {"", {{"VANTREL_FEEDHOST", "scp://feed.example"}}, "VANTREL_FEEDHOST: FeedHost: Vantrel cannot upload with \"scp://\""},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.text);
     auto got = ReadSettings(Write(c.text), true, c.env, "/p", "/");
     ASSERT_FALSE(got.ok());
     EXPECT_NE(std::string::npos, got.status().message().find(c.message_part)) << got.status().message();
+    EXPECT_EQ(std::string::npos, got.status().message().find("s3cret")) << got.status().message();
   }
+}
+
+TEST_F(SettingsFileTest, TakesEveryFeedServerFormItUploadsWith) {
+  for (const char* host : {"ftp://feed.example/", "FTPS://feed.example:990/dir", "file:///srv/feed",
+                           "feed.example", "feed.example:2121", ""}) {
+    SCOPED_TRACE(host);
+    auto got = ReadSettings(Write(std::string("[Vantrel]\nFeedHost = ") + host + "\n"), true, {}, "/p", "/");
+    ASSERT_TRUE(got.ok()) << got.status().message();
+    EXPECT_EQ(host, got->settings.FeedHost);
+  }
+}
+
+TEST_F(SettingsFileTest, SaysWhichSettingsAreNotUsed) {
+  struct Case {
+    const char* name;
+    const char* text;
+    const char* warning;  // nullptr: none
+  };
+  const Case kCases[] = {
+      {"no section at all", "FeedHost = feed.example\n",
+       "has no [Vantrel] section: none of its settings are used"},
+      {"only another section", "[Other]\nFeedHost = feed.example\n",
+       "has no [Vantrel] section: none of its settings are used"},
+      {"settings before the section", "; settings\nFeedHost = feed.example\n[Vantrel]\nFeedMapUser = map\n",
+       "vantrel.ini:2: settings before the first section are ignored: put them under [Vantrel]"},
+      {"comments only", "; nothing yet\n\n", nullptr},
+      {"a misspelt password key", "[Vantrel]\nFeedMapPas = x\n",
+       "vantrel.ini:2: unknown setting \"FeedMapPas\" ignored (did you mean FeedMapPass?)"},
+      {"a misspelt folder key", "[Vantrel]\ndispatchdirr = /srv\n",
+       "vantrel.ini:2: unknown setting \"dispatchdirr\" ignored (did you mean DispatchDir?)"},
+      {"swapped letters", "[Vantrel]\nRelpyTimeout = 5\n", "(did you mean ReplyTimeout?)"},
+      {"nothing near", "[Vantrel]\nColour = blue\n", "vantrel.ini:2: unknown setting \"Colour\" ignored"},
+      {"a key with an escape sequence", "[Vantrel]\nA\x1B[2J = 1\n", "unknown setting \"A\\x1B[2J\" ignored"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    auto got = ReadSettings(Write(c.text), true, {}, "/p", "/");
+    ASSERT_TRUE(got.ok()) << got.status().message();
+    if (c.warning == nullptr) {
+      EXPECT_TRUE(got->warnings.empty());
+      continue;
+    }
+    ASSERT_EQ(1u, got->warnings.size());
+    EXPECT_NE(std::string::npos, got->warnings[0].find(c.warning)) << got->warnings[0];
+  }
+  auto got = ReadSettings(Write("FeedHost = feed.example\n[Vantrel]\nFeedMapUser = map\n"), true, {}, "/p", "/");
+  ASSERT_TRUE(got.ok());
+  EXPECT_EQ("", got->settings.FeedHost);
+  EXPECT_EQ("map", got->settings.FeedMapUser);
+}
+
+TEST_F(SettingsFileTest, NoFileAndNoDefaultFolderLeaveDispatchDirEmpty) {
+  auto got = ReadSettings("", false, {{"VANTREL_FEEDHOST", "feed.example"}}, "", "/");
+  ASSERT_TRUE(got.ok());
+  EXPECT_FALSE(got->file_found);
+  EXPECT_EQ("", got->settings.DispatchDir);
+  EXPECT_EQ("feed.example", got->settings.FeedHost);
 }
 
 TEST_F(SettingsFileTest, AMissingFileIsAnErrorOnlyWhenNamed) {

@@ -23,7 +23,7 @@ Status frmVantrelP::Form_Load() {
   }
   sWorkDir = *work_dir + "/";
 
-  if (Status read = FetchWebParam(); !read.ok()) ShowLab(read.message());
+  if (Status read = FetchWebParam(); !read.ok()) ShowProblem(read.message());
 
   view_.SetCaption("Vantrel " + VersionText());
   bExit = false;

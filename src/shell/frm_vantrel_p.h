@@ -139,6 +139,7 @@ class frmVantrelP : public site::SiteState, public site::SiteHost, public FormEv
   void CloseConnections();
   void SetTray(TrayIconKind kind, const std::string& tip);
   void NoteProblem(const std::string& problem);
+  void ShowProblem(const std::string& problem);
   void BackOff(std::int32_t slot);
   void SlotFailed(std::int32_t slot, const std::string& message);
   void FinishCycle();
@@ -165,6 +166,7 @@ class frmVantrelP : public site::SiteState, public site::SiteHost, public FormEv
   std::int32_t current_slot_ = 0;
   CycleReport cycle_;
   Status settings_read_;
+  std::string last_idle_problem_;
   bool exited_ = false;
 };
 

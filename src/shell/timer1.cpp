@@ -32,7 +32,7 @@ void frmVantrelP::Timer1_Timer() {
     db_.Close();
     FinishCycle();
   } else {
-    ShowLab(fault);
+    ShowProblem(fault);
   }
 }
 
@@ -46,13 +46,17 @@ Status frmVantrelP::Tick() {
   }
   if (!bNetLinkDone) {
     // A failed network-link file is shown; the run goes on without it.
-    if (Status written = maps_.WriteNetworkLink(); !written.ok()) ShowLab(written.message());
+    if (Status written = maps_.WriteNetworkLink(); !written.ok()) ShowProblem(written.message());
     bNetLinkDone = true;
   }
 
   ++iTick;
   if (iTick > 2) {
-    if (Status read = FetchWebParam(); !read.ok()) ShowLab(read.message());
+    if (Status read = FetchWebParam(); !read.ok()) {
+      ShowProblem(read.message());
+    } else {
+      last_idle_problem_.clear();
+    }
     iTick = 0;
   } else {
     ++iTick;
@@ -71,7 +75,7 @@ Status frmVantrelP::Tick() {
   // Never build on settings that were never read (the database was missing at the last
   // read): the pages would get no prefix and the uploads no targets.
   if (!settings_read_.ok()) {
-    if (Status read = FetchWebParam(); !read.ok()) ShowLab(read.message());
+    if (Status read = FetchWebParam(); !read.ok()) ShowProblem(read.message());
   }
 
   view_.SetTimerEnabled(false);
@@ -249,7 +253,18 @@ void frmVantrelP::CloseConnections() {
   local_ready_ = false;
 }
 
-void frmVantrelP::NoteProblem(const std::string& problem) { cycle_.problems.push_back(problem); }
+void frmVantrelP::NoteProblem(const std::string& problem) {
+  cycle_.problems.push_back(problem);
+  view_.Report(Severity::kError, problem);
+}
+
+// A problem outside a cycle (settings re-read, network-link file) comes back every tick
+// until it is mended: the log hears of it when it starts or changes, the status line always.
+void frmVantrelP::ShowProblem(const std::string& problem) {
+  if (problem != last_idle_problem_) view_.Report(Severity::kError, problem);
+  last_idle_problem_ = problem;
+  ShowLab(problem);
+}
 
 void frmVantrelP::BackOff(std::int32_t slot) {
   const std::int32_t reload = lReload[slot];
@@ -269,7 +284,7 @@ void frmVantrelP::FinishCycle() {
     SetTray(TrayIconKind::kIdle, "Vantrel Is Idle");
     ShowLab("Ready...");
   } else {
-    SetTray(TrayIconKind::kIdle, "Vantrel Is Idle, Last Update Failed");
+    SetTray(TrayIconKind::kFailed, "Vantrel Is Idle, Last Update Failed");
     std::string text = cycle_.problems.front();
     if (cycle_.problems.size() > 1)
       text += " (and " + IntText(static_cast<std::int64_t>(cycle_.problems.size() - 1)) + " more)";
