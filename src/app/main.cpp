@@ -238,6 +238,7 @@ int Run(int argc, char** argv) {
             qt_view.Quit(kExitCannotStart);
           } else {
             tell_start(*qt_form, std::string("Vantrel ") + VANTREL_VERSION + " started");
+            if (qt_form->bExit) qt_form->Timer1_Timer();  // stopped during start-up
           }
           return *qt_form;
         },
@@ -273,7 +274,8 @@ int Run(int argc, char** argv) {
     return kExitCannotStart;
   }
   tell_start(form, std::string("Vantrel ") + VANTREL_VERSION + " started");
-  if (!cl->once) {
+  if (form.bExit) form.Timer1_Timer();  // a stop during start-up ends the program now
+  if (!cl->once && !form.Exited()) {
     const int code = console::RunConsoleLoop(
         view, form,
         console::ConsoleLoopParts{steady,
@@ -283,9 +285,11 @@ int Run(int argc, char** argv) {
     return code;
   }
 
-  form.Timer1_Timer();
+  if (!form.Exited()) form.Timer1_Timer();
   int code = kExitOk;
-  if (form.Exited()) {
+  if (!cl->once) {
+    code = view.ExitCode();
+  } else if (form.Exited()) {
     log.Write(Severity::kError, "stopped before the cycle was complete");
     code = kExitCycleFailed;
   } else {

@@ -167,6 +167,7 @@ class frmVantrelP : public site::SiteState, public site::SiteHost, public FormEv
   CycleReport cycle_;
   Status settings_read_;
   std::string last_idle_problem_;
+  std::vector<std::string> reported_problems_;  // of the last cycle
   bool exited_ = false;
 };
 

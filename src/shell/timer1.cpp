@@ -253,9 +253,14 @@ void frmVantrelP::CloseConnections() {
   local_ready_ = false;
 }
 
+// A problem that the last cycle or the idle ticks already reported, and that is still
+// there, is not reported again: the log tells when a problem begins, not every retry.
 void frmVantrelP::NoteProblem(const std::string& problem) {
   cycle_.problems.push_back(problem);
-  view_.Report(Severity::kError, problem);
+  const bool known = problem == last_idle_problem_ ||
+                     std::find(reported_problems_.begin(), reported_problems_.end(), problem) !=
+                         reported_problems_.end();
+  if (!known) view_.Report(Severity::kError, problem);
 }
 
 // A problem outside a cycle (settings re-read, network-link file) comes back every tick
@@ -280,6 +285,7 @@ void frmVantrelP::SlotFailed(std::int32_t slot, const std::string& message) {
 }
 
 void frmVantrelP::FinishCycle() {
+  reported_problems_ = cycle_.problems;
   if (cycle_.problems.empty()) {
     SetTray(TrayIconKind::kIdle, "Vantrel Is Idle");
     ShowLab("Ready...");

@@ -9,7 +9,6 @@ namespace vantrel::console {
 void ConsoleView::SetStatus(const std::string& text) {
   if (text == status_) return;
   status_ = text;
-  if (text == "Connecting...") reported_.clear();
   for (const std::string& problem : reported_)
     if (text.rfind(problem, 0) == 0) return;
   if (auto line = LogTextOfStatus(text)) log_.Write(Severity::kInfo, *line);
@@ -27,6 +26,10 @@ void ConsoleView::ShowStopPending() {
 
 void ConsoleView::Report(Severity severity, const std::string& text) {
   log_.Write(severity, text);
+  // The form keeps reporting a lasting problem only once; the status line shows it again at
+  // every retry. The latest few are enough to know it.
+  constexpr std::size_t kRemembered = 32;
+  if (reported_.size() == kRemembered) reported_.erase(reported_.begin());
   reported_.push_back(text);
 }
 

@@ -21,7 +21,7 @@ class ConsoleView : public View {
   ConsoleView(ConsoleLog& log, const MonotonicClock& clock) : log_(log), clock_(clock) {}
 
   // Logs the status as LogTextOfStatus words it, once per change; a status that repeats a
-  // problem already reported in this cycle is not logged again.
+  // problem already reported is not logged again.
   void SetStatus(const std::string& text) override;
   void SetLocalCaption(const std::string& text) override;
   void SetCaption(const std::string&) override {}
@@ -59,7 +59,7 @@ class ConsoleView : public View {
   const MonotonicClock& clock_;
   std::string status_;
   std::string local_caption_;
-  // Problems reported since the cycle began: the status line repeats them.
+  // Problems reported lately: the status line repeats them.
   std::vector<std::string> reported_;
   int interval_ms_ = 2000;
   bool timer_enabled_ = false;

@@ -46,10 +46,14 @@ TEST(ConsoleView, LogsWhatIsUpdatedAndEachProblemOnce) {
       out.str());
   EXPECT_EQ("2026-12-31 14:06:10 error: Slot 2 failed: no such table\n", err.str());
 
-  // A new cycle: the same text on the status line is news again.
+  // The next cycle fails the same way: the form does not report it again, and the status
+  // line does not bring it back into the log either.
+  const std::string out_before = out.str();
+  const std::string err_before = err.str();
   view.SetStatus("Connecting...");
   view.SetStatus("Slot 2 failed: no such table");
-  EXPECT_NE(std::string::npos, out.str().find("14:06:10 Slot 2 failed: no such table\n"));
+  EXPECT_EQ(out_before + "2026-12-31 14:06:10 Update cycle started: connecting to the servers\n", out.str());
+  EXPECT_EQ(err_before, err.str());
 }
 
 // Time as the loop sees it, to the nanosecond. The wait sleeps the time it is given, but as
