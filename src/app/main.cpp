@@ -43,17 +43,6 @@ std::string EnvValue(const char* name) {
   return v ? v : "";
 }
 
-Environment SettingsEnvironment() {
-  Environment env;
-  for (char** e = environ; *e != nullptr; ++e) {
-    const std::string entry = *e;
-    if (entry.rfind("VANTREL_", 0) != 0) continue;
-    const auto eq = entry.find('=');
-    if (eq != std::string::npos) env[entry.substr(0, eq)] = entry.substr(eq + 1);
-  }
-  return env;
-}
-
 std::string ProgramPath(const char* argv0) {
   std::error_code ec;
   auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -143,7 +132,7 @@ int Run(int argc, char** argv) {
   std::error_code ec;
   SettingsSource source;
   source.cwd = std::filesystem::current_path(ec).string();
-  source.env = SettingsEnvironment();
+  source.env = ProgramEnvironment(environ);
   source.default_dispatch_dir = RunsInstalled(program_dir) ? "" : program_dir;
   source.place = FindSettingsFile(
       ConfigLookup{cl->config, EnvValue("VANTREL_CONFIG"), EnvValue("XDG_CONFIG_HOME"), EnvValue("HOME"),

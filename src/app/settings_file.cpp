@@ -172,6 +172,17 @@ const std::vector<SettingKey>& SettingKeys() {
 
 std::string EnvName(const std::string& key) { return "VANTREL_" + Upper(key); }
 
+Environment ProgramEnvironment(char** envp) {
+  Environment env;
+  for (char** e = envp; e != nullptr && *e != nullptr; ++e) {
+    const std::string entry = *e;
+    if (entry.rfind("VANTREL_", 0) != 0) continue;
+    const auto eq = entry.find('=');
+    if (eq != std::string::npos) env[entry.substr(0, eq)] = entry.substr(eq + 1);
+  }
+  return env;
+}
+
 Result<LoadedSettings> ReadSettings(const std::string& path, bool must_exist, const Environment& env,
                                     const std::string& default_dispatch_dir, const std::string& cwd) {
   LoadedSettings out;

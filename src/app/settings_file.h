@@ -24,6 +24,8 @@ struct SettingKey {
 const std::vector<SettingKey>& SettingKeys();
 // "VANTREL_" + the key in capitals.
 std::string EnvName(const std::string& key);
+// The VANTREL_ variables of a process environment (environ).
+Environment ProgramEnvironment(char** envp);
 
 struct LoadedSettings {
   shell::Settings settings;
