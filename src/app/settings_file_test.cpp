@@ -4,12 +4,19 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
 namespace vantrel::app {
 namespace {
 namespace fs = std::filesystem;
+
+std::string ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 class SettingsFileTest : public ::testing::Test {
  protected:
@@ -173,6 +180,39 @@ TEST_F(SettingsFileTest, AMissingFileIsAnErrorOnlyWhenNamed) {
   got = ReadSettings(missing, true, {}, "/opt/vantrel", "/");
   ASSERT_FALSE(got.ok());
   EXPECT_EQ("settings file not found: " + missing, got.status().message());
+}
+
+// The example settings file of the package: read as it is it sets only DispatchDir; with
+// every commented setting switched on, every key is there, spelt right, with a usable value.
+TEST_F(SettingsFileTest, TheExampleFileNamesEveryKeyWithItsDefault) {
+  const std::string example = ReadWholeFile(std::string(VANTREL_SOURCE_DIR) + "/packaging/vantrel.ini");
+  ASSERT_FALSE(example.empty());
+  auto got = ReadSettings(Write(example), true, {}, "/p", "/");
+  ASSERT_TRUE(got.ok()) << got.status().message();
+  EXPECT_TRUE(got->warnings.empty()) << got->warnings[0];
+  EXPECT_EQ("/srv/korvex", got->settings.DispatchDir);
+
+  std::string switched_on;
+  std::istringstream lines(example);
+  for (std::string line; std::getline(lines, line);) {
+    // "; Key = value" or "; Key =": a commented setting, not a comment in words.
+    const auto equals = line.find(" =");
+    const bool setting = line.rfind("; ", 0) == 0 && equals != std::string::npos &&
+                         line.find(' ', 2) == equals &&
+                         (equals + 2 == line.size() || line[equals + 2] == ' ');
+    switched_on += (setting ? line.substr(2) : line) + "\n";
+  }
+  for (const SettingKey& key : SettingKeys()) {
+    SCOPED_TRACE(key.name);
+    EXPECT_NE(std::string::npos, switched_on.find(std::string("\n") + key.name + " =")) << switched_on;
+  }
+  got = ReadSettings(Write(switched_on), true, {}, "/p", "/");
+  ASSERT_TRUE(got.ok()) << got.status().message();
+  EXPECT_TRUE(got->warnings.empty()) << got->warnings[0];
+  const shell::Settings defaults;
+  EXPECT_EQ(defaults.PublicSiteAddress, got->settings.PublicSiteAddress);
+  EXPECT_EQ(defaults.PasswordShift, got->settings.PasswordShift);
+  EXPECT_EQ(defaults.ReplyTimeout, got->settings.ReplyTimeout);
 }
 
 }  // namespace
