@@ -22,7 +22,7 @@ std::string SettingsSummary(const std::string& settings_file, const shell::Setti
     text += ", feed server " + WithoutAccount(settings.FeedHost);
     std::string accounts;
     if (!settings.FeedMapUser.empty()) accounts = settings.FeedMapUser;
-    if (!settings.FeedSiteUser.empty())
+    if (!settings.FeedSiteUser.empty() && settings.FeedSiteUser != settings.FeedMapUser)
       accounts += (accounts.empty() ? "" : " and ") + settings.FeedSiteUser;
     if (!accounts.empty()) text += " (accounts " + accounts + ")";
   }

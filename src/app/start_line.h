@@ -13,8 +13,8 @@ namespace vantrel::app {
 std::string WithoutAccount(const std::string& address);
 
 // "settings /etc/vantrel/vantrel.ini, dispatch folder /srv/korvex, working folder /var/lib/
-// vantrel/work, feed server ftp://feed.example (accounts map and site)"; |settings_file|
-// empty: "no settings file".
+// vantrel/work, feed server ftp://feed.example (accounts map and site)" (one account named
+// once); |settings_file| empty: "no settings file".
 std::string SettingsSummary(const std::string& settings_file, const shell::Settings& settings,
                             const std::string& work_dir);
 

@@ -38,6 +38,9 @@ TEST(SettingsSummary, NamesTheTargetsButNoSecret) {
       "settings /etc/vantrel/vantrel.ini, dispatch folder /srv/korvex, working folder /var/lib/vantrel/work, "
       "feed server ftp://feed.example/ (accounts map and site)",
       SettingsSummary("/etc/vantrel/vantrel.ini", s, "/var/lib/vantrel/work"));
+  s.FeedSiteUser = "map";
+  EXPECT_EQ("no settings file, dispatch folder /srv/korvex, feed server ftp://feed.example/ (accounts map)",
+            SettingsSummary("", s, ""));
   s.FeedHost.clear();
   EXPECT_EQ("no settings file, dispatch folder /srv/korvex, no feed server", SettingsSummary("", s, ""));
 
