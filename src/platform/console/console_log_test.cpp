@@ -67,11 +67,12 @@ TEST(ConsoleLog, DatabaseTextCannotSteerTheTerminal) {
 TEST(FindJournalStreams, MatchesOnlyTheStreamItNames) {
   test_support::TempDir dir("vantrel-journal");
   const std::string a = (dir.path() / "a").string();
-  const std::string b = (dir.path() / "b").string();
-  const int fd_a = ::open(a.c_str(), O_WRONLY | O_CREAT, 0600);
-  const int fd_b = ::open(b.c_str(), O_WRONLY | O_CREAT, 0600);
+  const int fd_a = ::open(a.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
   ASSERT_GE(fd_a, 0);
-  ASSERT_GE(fd_b, 0);
+  // The other stream is a pipe, as a program's output often is.
+  int pipe_fds[2];
+  ASSERT_EQ(0, ::pipe(pipe_fds));
+  const int fd_b = pipe_fds[1];
   struct stat st {};
   ASSERT_EQ(0, ::fstat(fd_a, &st));
   const std::string id = std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
@@ -96,7 +97,8 @@ TEST(FindJournalStreams, MatchesOnlyTheStreamItNames) {
     EXPECT_EQ(c.want_err, got.err);
   }
   ::close(fd_a);
-  ::close(fd_b);
+  ::close(pipe_fds[0]);
+  ::close(pipe_fds[1]);
 }
 
 }  // namespace
