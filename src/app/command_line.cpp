@@ -31,31 +31,55 @@ Result<CommandLine> ParseCommandLine(int argc, const char* const* argv) {
   return out;
 }
 
-std::string HelpText(const std::string& default_config) {
+std::string HelpText() {
   std::string text =
       "Usage: vantrel [--config PATH] [--headless] [--once] [--help] [--version]\n"
       "\n"
-      "Publishes the dispatch centre's incidents, resources and statistics as a web site,\n"
-      "on a timer.\n"
+      "Publishes a dispatch centre's incidents, resources and statistics as a small web site.\n"
+      "On a timer it reads the dispatch product's database Korvex.mdb (read-only), builds the\n"
+      "pages and uploads them by FTP, FTPS or into local folders. With a display it shows a\n"
+      "small window and a tray icon; with --headless, under a service manager or without a\n"
+      "display it runs on the console and logs what it does.\n"
       "\n"
-      "  --config PATH  settings file (default " + default_config + ")\n"
-      "  --headless     console front end: status lines on standard output, Ctrl+C stops\n"
+      "Options:\n"
+      "  --config PATH  the settings file (see Settings file)\n"
+      "  --headless     no window: the log on standard output and standard error only\n"
       "  --once         start up, run one update cycle with every page due, then exit\n"
       "  --help         this text\n"
       "  --version      the program's version\n"
       "\n"
-      "Settings file: section [Vantrel], KEY = VALUE lines. Each key may also be set by an\n"
-      "environment variable, which wins over the file:\n";
+      "Settings file:\n"
+      "  An INI file whose section [Vantrel] holds KEY = VALUE lines. Vantrel reads the file\n"
+      "  named by --config, else by VANTREL_CONFIG, else the first that exists of\n"
+      "  ${XDG_CONFIG_HOME:-~/.config}/vantrel/vantrel.ini and /etc/vantrel/vantrel.ini\n"
+      "  (PREFIX/etc/vantrel/vantrel.ini when installed under another PREFIX than /usr).\n"
+      "  A program run from its build folder or its own folder reads vantrel.ini there\n"
+      "  instead. When installed, DispatchDir has no default and must be set.\n"
+      "\n"
+      "Environment:\n"
+      "  VANTREL_CONFIG               the settings file, when --config is not given\n"
+      "  RUNTIME_DIRECTORY            the folder of the lock file (set by systemd)\n"
+      "  STATE_DIRECTORY              the working folder is its subfolder work (set by systemd)\n"
+      "  JOURNAL_STREAM               log lines carry the journal's priority prefix (set by systemd)\n"
+      "  Each setting may also be given as VANTREL_ and its name in capitals; the environment\n"
+      "  wins over the file:\n";
   for (const SettingKey& key : SettingKeys()) {
     std::string line = "  " + EnvName(key.name);
-    line.resize(30, ' ');
+    line.resize(31, ' ');
     text += line + key.name + " (default: " + key.default_text + ")" + (key.secret ? ", secret" : "") + "\n";
   }
   text +=
       "\n"
-      "Exit codes: 0 done (--once: every due page built and sent); 1 --once: the cycle did not\n"
-      "complete; 2 bad command line or settings; 3 another instance is running; 4 no working\n"
-      "folder or lock file could be used.\n";
+      "Signals:\n"
+      "  SIGTERM, SIGINT  stop: at once when idle, else at the next safe point of the cycle\n"
+      "  SIGHUP           re-read the settings file when the program is next idle\n"
+      "\n"
+      "Exit codes:\n"
+      "  0  done (--once: every due page built and sent)\n"
+      "  1  --once: the update cycle did not complete\n"
+      "  2  bad command line or settings\n"
+      "  3  another instance is running\n"
+      "  4  no working folder or lock file could be used\n";
   return text;
 }
 

@@ -8,7 +8,7 @@
 namespace vantrel::app {
 
 struct CommandLine {
-  std::string config;  // empty: vantrel.ini in the program's folder
+  std::string config;  // empty: looked for (config_lookup.h)
   bool headless = false;
   bool once = false;
   bool help = false;
@@ -24,7 +24,8 @@ inline constexpr int kExitCannotStart = 4;  // no working folder, no lock file
 
 Result<CommandLine> ParseCommandLine(int argc, const char* const* argv);
 
-// The --help text: options, the settings file, every environment variable (never a value).
-std::string HelpText(const std::string& default_config);
+// The --help text: options, the settings file, every environment variable (never a value),
+// signals and exit codes. The manual page is made from it.
+std::string HelpText();
 
 }  // namespace vantrel::app

@@ -43,8 +43,9 @@ TEST(ParseCommandLine, ReadsEveryOptionAndRefusesOthers) {
 }
 
 TEST(HelpText, NamesTheFileAndEveryVariable) {
-  const std::string help = HelpText("/opt/vantrel/vantrel.ini");
-  EXPECT_NE(std::string::npos, help.find("--config PATH  settings file (default /opt/vantrel/vantrel.ini)"));
+  const std::string help = HelpText();
+  EXPECT_NE(std::string::npos, help.find("--config PATH  the settings file"));
+  EXPECT_NE(std::string::npos, help.find("/etc/vantrel/vantrel.ini"));
   for (const SettingKey& key : SettingKeys()) {
     SCOPED_TRACE(key.name);
     EXPECT_NE(std::string::npos, help.find(EnvName(key.name)));

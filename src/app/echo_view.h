@@ -1,7 +1,6 @@
 #pragma once
-// The window's View with every status and tray-tip change also printed as a console line,
-// so a windowed run started from a terminal or a service manager leaves the same record as
-// a headless one.
+// The window's View with what it shows also written to the program's log, so a windowed run
+// started from a terminal or a service manager leaves the same record as a headless one.
 
 #include "platform/console/console_view.h"
 #include "shell/view.h"
@@ -25,6 +24,10 @@ class EchoView : public View {
     echo_.SetCaption(text);
   }
   void SetIcon(TrayIconKind icon) override { window_.SetIcon(icon); }
+  void Report(Severity severity, const std::string& text) override {
+    window_.Report(severity, text);
+    echo_.Report(severity, text);
+  }
   void SetTrayTip(const std::string& tip) override {
     window_.SetTrayTip(tip);
     echo_.SetTrayTip(tip);

@@ -1,22 +1,29 @@
 // vantrel: the unattended publisher. Reads its settings, makes sure it runs only once per
 // user, wires the real parts into the main form and runs it with the window and tray icon,
 // or on the console front end with --headless, --once or without a display.
+//
+// SIGINT, SIGTERM and SIGHUP are blocked from the program's first instruction
+// (early_signals-posix.cpp) and taken by the front end: stop, and re-read the settings.
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <memory>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 
 #include "app/command_line.h"
+#include "app/config_lookup.h"
 #include "app/echo_view.h"
+#include "app/reloadable_parts.h"
 #include "app/settings_file.h"
 #include "app/site_sections.h"
+#include "app/start_line.h"
 #include "app/upload_layer.h"
 #include "mapfeed/earth_writers.h"
+#include "platform/console/console_log.h"
 #include "platform/console/console_view.h"
 #include "platform/jet/jet_dispatch_db.h"
 #include "platform/workstation/instance_lock.h"
@@ -37,17 +44,6 @@ std::string EnvValue(const char* name) {
   return v ? v : "";
 }
 
-Environment SettingsEnvironment() {
-  Environment env;
-  for (char** e = environ; *e != nullptr; ++e) {
-    const std::string entry = *e;
-    if (entry.rfind("VANTREL_", 0) != 0) continue;
-    const auto eq = entry.find('=');
-    if (eq != std::string::npos) env[entry.substr(0, eq)] = entry.substr(eq + 1);
-  }
-  return env;
-}
-
 std::string ProgramPath(const char* argv0) {
   std::error_code ec;
   auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -55,12 +51,19 @@ std::string ProgramPath(const char* argv0) {
   return std::filesystem::absolute(argv0, ec).string();
 }
 
-// The lock lives in the first private folder of the user that can be had: the runtime
-// folder, else the cache folder.
+// The lock lives in systemd's runtime folder for the service when there is one, else in the
+// first private folder of the user that can be had: the runtime folder, else the cache
+// folder.
 Result<std::unique_ptr<workstation::InstanceLock>> LockInstance(const workstation::WorkDirEnv& env,
                                                                   std::string& lock_path) {
+  if (!env.runtime_directory.empty()) {
+    VANTREL_RETURN_IF_ERROR(workstation::PreparePrivateFolder(env.runtime_directory, env.uid));
+    lock_path = env.runtime_directory + "/vantrel.lock";
+    return workstation::InstanceLock::Acquire(lock_path);
+  }
   workstation::WorkDirEnv bases = env;
   bases.work_dir_setting.clear();
+  bases.state_directory.clear();
   std::string tried;
   for (const auto& candidate : workstation::WorkDirCandidates(bases)) {
     if (!candidate.write_test) continue;
@@ -77,17 +80,48 @@ Result<std::unique_ptr<workstation::InstanceLock>> LockInstance(const workstatio
   return Error(ErrorCode::kPermission, "no private folder for the lock file:" + tried);
 }
 
+DispatchDbOptions DbOptions(const shell::Settings& settings) {
+  DispatchDbOptions options;
+  options.path = settings.DispatchDir + "/Korvex.mdb";
+  options.password = settings.DatabasePassword;
+  options.general_date_pattern = settings.GeneralDateFormat;
+  return options;
+}
+
+std::string ExitLine(int code) { return "Vantrel ended with exit code " + std::to_string(code); }
+
+// Everything the run needs that comes from the settings file, and how it is read again.
+struct SettingsSource {
+  ConfigPlace place;
+  Environment env;
+  std::string default_dispatch_dir;  // empty when installed
+  std::string cwd;
+
+  Result<LoadedSettings> Read() const {
+    Result<LoadedSettings> loaded = ReadSettings(place.path, place.must_exist, env, default_dispatch_dir, cwd);
+    if (loaded.ok() && loaded->settings.DispatchDir.empty())
+      return Error(ErrorCode::kInvalidInput,
+                   "DispatchDir is not set: name the dispatch product's folder (the one holding "
+                   "Korvex.mdb) as DispatchDir in the [Vantrel] section of " +
+                       (place.path.empty() ? std::string("/etc/vantrel/vantrel.ini") : place.path) +
+                       ", or in VANTREL_DISPATCHDIR");
+    return loaded;
+  }
+};
+
 int Run(int argc, char** argv) {
-  console::BlockStopSignals();
+  console::BlockStopSignals();  // already blocked in the program; kept for a build without it
+  workstation::SystemClock clock;
+  console::ConsoleLog log(std::cout, std::cerr, clock,
+                          console::FindJournalStreams(EnvValue("JOURNAL_STREAM"), STDOUT_FILENO, STDERR_FILENO));
+
   Result<CommandLine> cl = ParseCommandLine(argc, argv);
   if (!cl.ok()) {
-    std::cerr << "vantrel: " << cl.status().message() << "\n";
+    log.Say(Severity::kError, cl.status().message());
     return kExitUsage;
   }
-  const std::string program_dir = workstation::AppDir(ProgramPath(argv[0]));
-  const std::string default_config = program_dir + "/vantrel.ini";
   if (cl->help) {
-    std::cout << HelpText(default_config);
+    std::cout << HelpText();
     return kExitOk;
   }
   if (cl->version) {
@@ -95,20 +129,32 @@ int Run(int argc, char** argv) {
     return kExitOk;
   }
 
+  const std::string program_dir = workstation::AppDir(ProgramPath(argv[0]));
   std::error_code ec;
-  const std::string cwd = std::filesystem::current_path(ec).string();
-  const std::string config = cl->config.empty() ? default_config : cl->config;
-  Result<LoadedSettings> loaded =
-      ReadSettings(config, !cl->config.empty(), SettingsEnvironment(), program_dir, cwd);
+  SettingsSource source;
+  source.cwd = std::filesystem::current_path(ec).string();
+  source.env = ProgramEnvironment(environ);
+  source.default_dispatch_dir = RunsInstalled(program_dir) ? "" : program_dir;
+  source.place = FindSettingsFile(
+      ConfigLookup{cl->config, EnvValue("VANTREL_CONFIG"), EnvValue("XDG_CONFIG_HOME"), EnvValue("HOME"),
+                   program_dir},
+      [](const std::string& path) {
+        std::error_code exists_ec;
+        return std::filesystem::exists(std::filesystem::u8path(path), exists_ec);
+      });
+  Result<LoadedSettings> loaded = source.Read();
   if (!loaded.ok()) {
-    std::cerr << "vantrel: " << loaded.status().message() << "\n";
+    log.Say(Severity::kError, loaded.status().message());
     return kExitUsage;
   }
-  for (const std::string& w : loaded->warnings) std::cerr << "vantrel: warning: " << w << "\n";
-  const shell::Settings& settings = loaded->settings;
+  for (const std::string& w : loaded->warnings) log.Write(Severity::kWarning, w);
+  shell::Settings settings = loaded->settings;
+  const std::string settings_file = loaded->file_found ? source.place.path : "";
 
   workstation::WorkDirEnv ws_env;
   ws_env.work_dir_setting = settings.WorkDir;
+  ws_env.state_directory = workstation::FirstListedFolder(EnvValue("STATE_DIRECTORY"));
+  ws_env.runtime_directory = workstation::FirstListedFolder(EnvValue("RUNTIME_DIRECTORY"));
   ws_env.xdg_runtime_dir = EnvValue("XDG_RUNTIME_DIR");
   ws_env.xdg_cache_home = EnvValue("XDG_CACHE_HOME");
   ws_env.home = EnvValue("HOME");
@@ -117,79 +163,140 @@ int Run(int argc, char** argv) {
   std::string lock_path;
   auto lock = LockInstance(ws_env, lock_path);
   if (!lock.ok()) {
-    std::cerr << "vantrel: cannot check for another running instance: " << lock.status().message() << "\n";
+    log.Write(Severity::kError, "cannot check for another running instance: " + lock.status().message());
+    log.Write(Severity::kInfo, ExitLine(kExitCannotStart));
     return kExitCannotStart;
   }
   if (*lock == nullptr) {
-    std::cerr << "vantrel: Vantrel is already running for this user (lock " << lock_path << ")\n";
+    log.Write(Severity::kError, "Vantrel is already running for this user (lock " + lock_path + ")");
+    log.Write(Severity::kInfo, ExitLine(kExitRunning));
     return kExitRunning;
   }
 
-  workstation::SystemClock clock;
-  DispatchDbOptions db_options;
-  db_options.path = settings.DispatchDir + "/Korvex.mdb";
-  db_options.password = settings.DatabasePassword;
-  db_options.general_date_pattern = settings.GeneralDateFormat;
-  std::unique_ptr<DispatchDb> db = MakeJetDispatchDb(db_options);
+  ReloadableDb db(MakeJetDispatchDb(DbOptions(settings)));
   SiteSections sections;
   GoogleEarth::EarthWriters maps(GoogleEarth::MapPlace{
-      *db, clock, settings.DispatchDir, settings.MapServiceAddress, settings.GeneralDateFormat, {}});
+      db, clock, settings.DispatchDir, settings.MapServiceAddress, settings.GeneralDateFormat, {}});
   workstation::PosixWorkstation machine(ws_env);
+  console::SteadyClock steady;
+
+  // Started and re-read settings are told the same way; the centre's own server is named
+  // once the form has read the dispatch database.
+  auto tell_start = [&](shell::frmVantrelP& form, const std::string& what) {
+    std::string work_dir = form.sWorkDir;
+    if (!work_dir.empty() && work_dir.back() == '/') work_dir.pop_back();
+    log.Write(Severity::kInfo, what + ": " + SettingsSummary(settings_file, settings, work_dir) + "; " +
+                                   SiteTargets(form.bWebL, form.sWebIP, form.sWebDir, form.sWebName, form.bWebR));
+  };
+  // SIGHUP, at an idle moment: the settings file again; on any error the settings in use
+  // stay as they are.
+  auto reload = [&](View& view, ReloadableFtp& uploads, EventPump& pump, shell::frmVantrelP& form) {
+    Result<LoadedSettings> again = source.Read();
+    if (!again.ok()) {
+      view.Report(Severity::kError,
+                  "Settings not re-read, the previous ones stay in use: " + again.status().message());
+      return;
+    }
+    for (const std::string& w : again->warnings) view.Report(Severity::kWarning, w);
+    if (again->settings.WorkDir != settings.WorkDir)
+      view.Report(Severity::kWarning, "a changed WorkDir takes effect when Vantrel is started again");
+    settings = again->settings;
+    db.Replace(MakeJetDispatchDb(DbOptions(settings)));
+    maps.Reconfigure(settings.DispatchDir, settings.MapServiceAddress, settings.GeneralDateFormat);
+    uploads.Replace(MakeUploadLayer(settings, &pump));
+    tell_start(form, "Settings re-read");
+  };
 
 #ifdef VANTREL_HAVE_QT
   if (!cl->headless && !cl->once &&
-      QtCanShowWindow(EnvValue("QT_QPA_PLATFORM"), EnvValue("DISPLAY"),
-                      EnvValue("WAYLAND_DISPLAY"))) {
+      QtCanShowWindow(EnvValue("QT_QPA_PLATFORM"), EnvValue("DISPLAY"), EnvValue("WAYLAND_DISPLAY"))) {
     // The Qt event pump only exists inside the front end, so the upload layer and the form
     // are made there.
-    std::unique_ptr<FtpFactory> qt_uploads;
+    std::unique_ptr<ReloadableFtp> qt_uploads;
     std::unique_ptr<shell::frmVantrelP> qt_form;
-    console::ConsoleView echo(std::cout, clock);
+    console::ConsoleView echo(log, steady);
     std::unique_ptr<EchoView> qt_echo_view;
-    return RunQtFrontEnd(
+    EventPump* qt_pump_seen = nullptr;
+    const int code = RunQtFrontEnd(
         argc, argv,
         [&](View& qt_view, EventPump& qt_pump) -> FormEvents& {
-          qt_uploads = MakeUploadLayer(settings, &qt_pump);
+          qt_pump_seen = &qt_pump;
+          qt_uploads = std::make_unique<ReloadableFtp>(MakeUploadLayer(settings, &qt_pump));
           qt_echo_view = std::make_unique<EchoView>(qt_view, echo);
           qt_form = std::make_unique<shell::frmVantrelP>(shell::FormParts{
-              clock, qt_pump, *qt_echo_view, *db, *qt_uploads, sections, maps, machine, settings});
+              clock, qt_pump, *qt_echo_view, db, *qt_uploads, sections, maps, machine, settings});
           if (Status s = qt_form->Form_Load(); !s.ok()) {
-            std::cerr << "vantrel: " << s.message() << "\n";
+            log.Write(Severity::kError, s.message());
             qt_view.Quit(kExitCannotStart);
+          } else {
+            tell_start(*qt_form, std::string("Vantrel ") + VANTREL_VERSION + " started");
+            if (qt_form->bExit) qt_form->Timer1_Timer();  // stopped during start-up
           }
           return *qt_form;
         },
-        [] { return console::WaitForStopSignal(std::chrono::milliseconds(0)); });
+        [&] {
+          // The settings are re-read only while no cycle runs: this is also asked inside a
+          // busy cycle's event runs.
+          const bool idle = qt_form != nullptr && !qt_form->bBusy;
+          switch (console::WaitForSignal(std::chrono::nanoseconds(0), idle)) {
+            case console::ConsoleSignal::kStop:
+              return true;
+            case console::ConsoleSignal::kReload:
+              reload(*qt_echo_view, *qt_uploads, *qt_pump_seen, *qt_form);
+              break;
+            case console::ConsoleSignal::kNone:
+              break;
+          }
+          return false;
+        });
+    log.Write(Severity::kInfo, ExitLine(code));
+    return code;
   }
 #endif
 
-  console::ConsoleView view(std::cout, clock);
+  console::ConsoleView view(log, steady);
   console::ConsoleEventPump pump;
-  std::unique_ptr<FtpFactory> uploads = MakeUploadLayer(settings, &pump);
+  ReloadableFtp uploads(MakeUploadLayer(settings, &pump));
 
-  shell::frmVantrelP form(
-      shell::FormParts{clock, pump, view, *db, *uploads, sections, maps, machine, settings});
+  shell::frmVantrelP form(shell::FormParts{clock, pump, view, db, uploads, sections, maps, machine, settings});
   pump.Attach(&form);
   if (Status loaded_form = form.Form_Load(); !loaded_form.ok()) {
-    std::cerr << "vantrel: " << loaded_form.message() << "\n";
+    log.Write(Severity::kError, loaded_form.message());
+    log.Write(Severity::kInfo, ExitLine(kExitCannotStart));
     return kExitCannotStart;
   }
-  if (!cl->once) return console::RunConsoleLoop(view, form);
-
-  form.Timer1_Timer();
-  if (form.Exited()) {
-    std::cerr << "vantrel: stopped before the cycle was complete\n";
-    return kExitCycleFailed;
+  tell_start(form, std::string("Vantrel ") + VANTREL_VERSION + " started");
+  if (form.bExit) form.Timer1_Timer();  // a stop during start-up ends the program now
+  if (!cl->once && !form.Exited()) {
+    const int code = console::RunConsoleLoop(
+        view, form,
+        console::ConsoleLoopParts{steady,
+                                  [](std::chrono::nanoseconds t) { return console::WaitForSignal(t, true); },
+                                  [&] { reload(view, uploads, pump, form); }});
+    log.Write(Severity::kInfo, ExitLine(code));
+    return code;
   }
-  const shell::CycleReport& cycle = form.LastCycle();
-  std::vector<std::string> problems;
-  if (!form.LastSettingsRead().ok()) problems.push_back(form.LastSettingsRead().message());
-  for (const std::string& p : cycle.problems)
-    if (std::find(problems.begin(), problems.end(), p) == problems.end()) problems.push_back(p);
-  if (cycle.ran && cycle.handled == cycle.due && problems.empty()) return kExitOk;
-  for (const std::string& p : problems) std::cerr << "vantrel: " << p << "\n";
-  if (problems.empty()) std::cerr << "vantrel: the update cycle did not build every page\n";
-  return kExitCycleFailed;
+
+  if (!form.Exited()) form.Timer1_Timer();
+  int code = kExitOk;
+  if (!cl->once) {
+    code = view.ExitCode();
+  } else if (form.Exited()) {
+    log.Write(Severity::kError, "stopped before the cycle was complete");
+    code = kExitCycleFailed;
+  } else {
+    // Every problem has been logged once already, as it happened.
+    const shell::CycleReport& cycle = form.LastCycle();
+    const bool complete = cycle.ran && cycle.handled == cycle.due && cycle.problems.empty() &&
+                          form.LastSettingsRead().ok();
+    if (!complete) {
+      if (cycle.problems.empty() && form.LastSettingsRead().ok())
+        log.Write(Severity::kError, "the update cycle did not build every page");
+      code = kExitCycleFailed;
+    }
+  }
+  log.Write(Severity::kInfo, ExitLine(code));
+  return code;
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 #include "app/settings_file.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <vector>
 
 #include "common/number_text.h"
+#include "common/visible_text.h"
 
 namespace vantrel::app {
 namespace fs = std::filesystem;
@@ -24,12 +27,74 @@ std::string Upper(std::string s) {
   return s;
 }
 
+std::string Lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
 bool SameKey(const std::string& a, const std::string& b) { return Upper(a) == Upper(b); }
 
 // Folder-like values given relative to |base| become absolute.
 std::string Anchor(const std::string& value, const std::string& base) {
   if (value.empty() || fs::u8path(value).is_absolute()) return value;
   return (fs::u8path(base) / fs::u8path(value)).lexically_normal().string();
+}
+
+// "scheme://" at the start of |value|: the scheme, else empty (a bare host name).
+std::string UrlScheme(const std::string& value) {
+  const auto sep = value.find("://");
+  if (sep == std::string::npos || sep == 0) return {};
+  for (std::size_t i = 0; i < sep; ++i) {
+    const char c = value[i];
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    if (!letter && !(i > 0 && ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'))) return {};
+  }
+  return value.substr(0, sep);
+}
+
+// The feed server is told at the first connect otherwise, minutes after the start. The
+// value is not shown: an address may carry an account.
+Status CheckFeedHost(const std::string& value, const std::string& where) {
+  const std::string scheme = UrlScheme(value);
+  if (scheme.empty()) return Status::Ok();
+  const std::string lower = Lower(scheme);
+  if (lower == "ftp" || lower == "ftps" || lower == "file") return Status::Ok();
+  return Error(ErrorCode::kInvalidInput,
+               where + ": FeedHost: Vantrel cannot upload with \"" + VisibleText(scheme) +
+                   "://\" (use ftp://, ftps://, file:// or a bare host name)");
+}
+
+// Edit distance of |a| and |b|, letter case ignored.
+std::size_t Distance(const std::string& a, const std::string& b) {
+  const std::string x = Lower(a), y = Lower(b);
+  std::vector<std::size_t> row(y.size() + 1);
+  for (std::size_t j = 0; j <= y.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= x.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= y.size(); ++j) {
+      const std::size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (x[i - 1] == y[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[y.size()];
+}
+
+// The known key an unknown |name| was most likely meant to be; empty when none is close.
+std::string NearestKey(const std::string& name) {
+  const std::size_t allowed = name.size() < 8 ? 2 : 3;
+  std::string best;
+  std::size_t best_distance = allowed + 1;
+  for (const SettingKey& k : SettingKeys()) {
+    const std::size_t d = Distance(name, k.name);
+    if (d < best_distance) {
+      best_distance = d;
+      best = k.name;
+    }
+  }
+  return best;
 }
 
 Status SetValue(shell::Settings& s, const std::string& key, const std::string& value,
@@ -46,7 +111,10 @@ Status SetValue(shell::Settings& s, const std::string& key, const std::string& v
   };
   if (key == "DispatchDir") s.DispatchDir = Anchor(value, base);
   else if (key == "DatabasePassword") s.DatabasePassword = value;
-  else if (key == "FeedHost") s.FeedHost = value;
+  else if (key == "FeedHost") {
+    VANTREL_RETURN_IF_ERROR(CheckFeedHost(value, where));
+    s.FeedHost = value;
+  }
   else if (key == "FeedMapUser") s.FeedMapUser = value;
   else if (key == "FeedMapPass") s.FeedMapPass = value;
   else if (key == "FeedSiteUser") s.FeedSiteUser = value;
@@ -70,11 +138,20 @@ const SettingKey* FindKey(const std::string& name) {
   return nullptr;
 }
 
+Result<LoadedSettings> ApplyEnvironment(LoadedSettings out, const Environment& env, const std::string& cwd) {
+  for (const SettingKey& key : SettingKeys()) {
+    auto it = env.find(EnvName(key.name));
+    if (it == env.end()) continue;
+    VANTREL_RETURN_IF_ERROR(SetValue(out.settings, key.name, it->second, cwd, it->first));
+  }
+  return out;
+}
+
 }  // namespace
 
 const std::vector<SettingKey>& SettingKeys() {
   static const std::vector<SettingKey> kKeys = {
-      {"DispatchDir", false, "the program's own folder"},
+      {"DispatchDir", false, "the program's own folder; none when installed"},
       {"DatabasePassword", true, "empty"},
       {"FeedHost", false, "empty: no feed server"},
       {"FeedMapUser", false, "empty"},
@@ -97,10 +174,22 @@ const std::vector<SettingKey>& SettingKeys() {
 
 std::string EnvName(const std::string& key) { return "VANTREL_" + Upper(key); }
 
+Environment ProgramEnvironment(char** envp) {
+  Environment env;
+  for (char** e = envp; e != nullptr && *e != nullptr; ++e) {
+    const std::string entry = *e;
+    if (entry.rfind("VANTREL_", 0) != 0) continue;
+    const auto eq = entry.find('=');
+    if (eq != std::string::npos) env[entry.substr(0, eq)] = entry.substr(eq + 1);
+  }
+  return env;
+}
+
 Result<LoadedSettings> ReadSettings(const std::string& path, bool must_exist, const Environment& env,
-                                    const std::string& program_dir, const std::string& cwd) {
+                                    const std::string& default_dispatch_dir, const std::string& cwd) {
   LoadedSettings out;
-  out.settings.DispatchDir = program_dir;
+  out.settings.DispatchDir = default_dispatch_dir;
+  if (path.empty()) return ApplyEnvironment(std::move(out), env, cwd);
   const fs::path file = fs::u8path(path);
   const std::string base = Anchor(file.parent_path().string(), cwd);
 
@@ -110,6 +199,10 @@ Result<LoadedSettings> ReadSettings(const std::string& path, bool must_exist, co
     if (!in) return Error(ErrorCode::kIo, "cannot read the settings file " + path);
     out.file_found = true;
     bool in_section = false;
+    bool saw_section = false;  // the [Vantrel] section
+    bool saw_header = false;   // any section
+    int first_stray_line = 0;  // a setting before any section header
+    bool any_setting = false;
     bool holds_secret = false;
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
@@ -120,23 +213,42 @@ Result<LoadedSettings> ReadSettings(const std::string& path, bool must_exist, co
       if (text.front() == '[') {
         if (text.back() != ']') return Error(ErrorCode::kInvalidInput, where + ": unclosed section name");
         in_section = SameKey(Trim(text.substr(1, text.size() - 2)), "Vantrel");
+        saw_section = saw_section || in_section;
+        saw_header = true;
         continue;
       }
-      if (!in_section) continue;
+      any_setting = true;
+      if (!in_section) {
+        if (!saw_header && first_stray_line == 0) first_stray_line = number;
+        continue;
+      }
       const auto eq = text.find('=');
       if (eq == std::string::npos)
         return Error(ErrorCode::kInvalidInput, where + ": expected KEY = VALUE");
       const std::string name = Trim(text.substr(0, eq));
       std::string value = Trim(text.substr(eq + 1));
-      if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+      if (!value.empty() && value.front() == '"') {
+        if (value.size() < 2 || value.back() != '"')
+          return Error(ErrorCode::kInvalidInput,
+                       where + ": the value of " + VisibleText(name) + " has no closing double quote");
         value = value.substr(1, value.size() - 2);
+      }
       const SettingKey* key = FindKey(name);
       if (key == nullptr) {
-        out.warnings.push_back(where + ": unknown setting \"" + name + "\" ignored");
+        const std::string nearest = NearestKey(name);
+        out.warnings.push_back(where + ": unknown setting \"" + VisibleText(name) + "\" ignored" +
+                               (nearest.empty() ? "" : " (did you mean " + nearest + "?)"));
         continue;
       }
       if (key->secret && !value.empty()) holds_secret = true;
       VANTREL_RETURN_IF_ERROR(SetValue(out.settings, key->name, value, base, where));
+    }
+    if (!saw_section && any_setting) {
+      out.warnings.push_back("the settings file " + path +
+                             " has no [Vantrel] section: none of its settings are used");
+    } else if (first_stray_line != 0) {
+      out.warnings.push_back(path + ":" + IntText(first_stray_line) +
+                             ": settings before the first section are ignored: put them under [Vantrel]");
     }
     const auto perms = fs::status(file, ec).permissions();
     if (holds_secret && !ec &&
@@ -146,13 +258,7 @@ Result<LoadedSettings> ReadSettings(const std::string& path, bool must_exist, co
   } else if (must_exist) {
     return Error(ErrorCode::kNotFound, "settings file not found: " + path);
   }
-
-  for (const SettingKey& key : SettingKeys()) {
-    auto it = env.find(EnvName(key.name));
-    if (it == env.end()) continue;
-    VANTREL_RETURN_IF_ERROR(SetValue(out.settings, key.name, it->second, cwd, it->first));
-  }
-  return out;
+  return ApplyEnvironment(std::move(out), env, cwd);
 }
 
 }  // namespace vantrel::app

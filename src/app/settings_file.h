@@ -24,6 +24,8 @@ struct SettingKey {
 const std::vector<SettingKey>& SettingKeys();
 // "VANTREL_" + the key in capitals.
 std::string EnvName(const std::string& key);
+// The VANTREL_ variables of a process environment (environ).
+Environment ProgramEnvironment(char** envp);
 
 struct LoadedSettings {
   shell::Settings settings;
@@ -32,11 +34,17 @@ struct LoadedSettings {
   std::vector<std::string> warnings;
 };
 
-// Reads |path| (a missing file is an error only when |must_exist|), then applies |env|.
-// Relative folder settings (DispatchDir, WorkDir, CaFile) from the file are taken from the
-// file's folder; from the environment, from |cwd|. DispatchDir defaults to |program_dir|.
-// Fails naming the file and line, or the variable, of a value that cannot be used.
+// Reads |path| (a missing file is an error only when |must_exist|; an empty path reads no
+// file), then applies |env|. Only the section [Vantrel] is read: a file without one, or with
+// settings before its first section, is used with a warning that says so; an unknown key is
+// a warning that names the nearest known key. Relative folder settings (DispatchDir,
+// WorkDir, CaFile) from the file are taken from the file's folder; from the environment,
+// from |cwd|. DispatchDir defaults to |default_dispatch_dir| (empty: no default).
+// Fails naming the file and line, or the variable, of a value that cannot be used: a number
+// out of range, a line that is not KEY = VALUE, a double quote that is not closed, a
+// FeedHost address of a scheme other than ftp, ftps and file. No value is put into a
+// message.
 Result<LoadedSettings> ReadSettings(const std::string& path, bool must_exist, const Environment& env,
-                                    const std::string& program_dir, const std::string& cwd);
+                                    const std::string& default_dispatch_dir, const std::string& cwd);
 
 }  // namespace vantrel::app

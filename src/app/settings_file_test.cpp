@@ -4,12 +4,19 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
 namespace vantrel::app {
 namespace {
 namespace fs = std::filesystem;
+
+std::string ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 class SettingsFileTest : public ::testing::Test {
  protected:
@@ -88,13 +95,77 @@ TEST_F(SettingsFileTest, RefusesWhatCannotBeUsed) {
       {"[Vantrel]\nFeedHost\n", {}, "vantrel.ini:2: expected KEY = VALUE"},
       {"[Vantrel\n", {}, "unclosed section"},
       {"", {{"VANTREL_PASSWORDSHIFT", "x"}}, "VANTREL_PASSWORDSHIFT: PasswordShift must be"},
+      {"[Vantrel]\nFeedMapPass = \"s3cret\n", {}, "vantrel.ini:2: the value of FeedMapPass has no closing double quote"},
+      {"[Vantrel]\nFeedMapUser = \"\n", {}, "vantrel.ini:2: the value of FeedMapUser has no closing double quote"},
+      {"[Vantrel]\nFeedHost = sftp://map:s3cret@feed.example/\n", {},
+       "vantrel.ini:2: FeedHost: Vantrel cannot upload with \"sftp://\" (use ftp://, ftps://, file:// or a bare host name)"},
+      {"[Vantrel]\nFeedHost = http://feed.example/\n", {}, "cannot upload with \"http://\""},
+      {"", {{"VANTREL_FEEDHOST", "scp://feed.example"}}, "VANTREL_FEEDHOST: FeedHost: Vantrel cannot upload with \"scp://\""},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.text);
     auto got = ReadSettings(Write(c.text), true, c.env, "/p", "/");
     ASSERT_FALSE(got.ok());
     EXPECT_NE(std::string::npos, got.status().message().find(c.message_part)) << got.status().message();
+    EXPECT_EQ(std::string::npos, got.status().message().find("s3cret")) << got.status().message();
   }
+}
+
+TEST_F(SettingsFileTest, TakesEveryFeedServerFormItUploadsWith) {
+  for (const char* host : {"ftp://feed.example/", "FTPS://feed.example:990/dir", "file:///srv/feed",
+                           "feed.example", "feed.example:2121", ""}) {
+    SCOPED_TRACE(host);
+    auto got = ReadSettings(Write(std::string("[Vantrel]\nFeedHost = ") + host + "\n"), true, {}, "/p", "/");
+    ASSERT_TRUE(got.ok()) << got.status().message();
+    EXPECT_EQ(host, got->settings.FeedHost);
+  }
+}
+
+TEST_F(SettingsFileTest, SaysWhichSettingsAreNotUsed) {
+  struct Case {
+    const char* name;
+    const char* text;
+    const char* warning;  // nullptr: none
+  };
+  const Case kCases[] = {
+      {"no section at all", "FeedHost = feed.example\n",
+       "has no [Vantrel] section: none of its settings are used"},
+      {"only another section", "[Other]\nFeedHost = feed.example\n",
+       "has no [Vantrel] section: none of its settings are used"},
+      {"settings before the section", "; settings\nFeedHost = feed.example\n[Vantrel]\nFeedMapUser = map\n",
+       "vantrel.ini:2: settings before the first section are ignored: put them under [Vantrel]"},
+      {"comments only", "; nothing yet\n\n", nullptr},
+      {"a misspelt password key", "[Vantrel]\nFeedMapPas = x\n",
+       "vantrel.ini:2: unknown setting \"FeedMapPas\" ignored (did you mean FeedMapPass?)"},
+      {"a misspelt folder key", "[Vantrel]\ndispatchdirr = /srv\n",
+       "vantrel.ini:2: unknown setting \"dispatchdirr\" ignored (did you mean DispatchDir?)"},
+      {"swapped letters", "[Vantrel]\nRelpyTimeout = 5\n", "(did you mean ReplyTimeout?)"},
+      {"nothing near", "[Vantrel]\nColour = blue\n", "vantrel.ini:2: unknown setting \"Colour\" ignored"},
+      {"a key with an escape sequence", "[Vantrel]\nA\x1B[2J = 1\n", "unknown setting \"A\\x1B[2J\" ignored"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    auto got = ReadSettings(Write(c.text), true, {}, "/p", "/");
+    ASSERT_TRUE(got.ok()) << got.status().message();
+    if (c.warning == nullptr) {
+      EXPECT_TRUE(got->warnings.empty());
+      continue;
+    }
+    ASSERT_EQ(1u, got->warnings.size());
+    EXPECT_NE(std::string::npos, got->warnings[0].find(c.warning)) << got->warnings[0];
+  }
+  auto got = ReadSettings(Write("FeedHost = feed.example\n[Vantrel]\nFeedMapUser = map\n"), true, {}, "/p", "/");
+  ASSERT_TRUE(got.ok());
+  EXPECT_EQ("", got->settings.FeedHost);
+  EXPECT_EQ("map", got->settings.FeedMapUser);
+}
+
+TEST_F(SettingsFileTest, NoFileAndNoDefaultFolderLeaveDispatchDirEmpty) {
+  auto got = ReadSettings("", false, {{"VANTREL_FEEDHOST", "feed.example"}}, "", "/");
+  ASSERT_TRUE(got.ok());
+  EXPECT_FALSE(got->file_found);
+  EXPECT_EQ("", got->settings.DispatchDir);
+  EXPECT_EQ("feed.example", got->settings.FeedHost);
 }
 
 TEST_F(SettingsFileTest, AMissingFileIsAnErrorOnlyWhenNamed) {
@@ -109,6 +180,39 @@ TEST_F(SettingsFileTest, AMissingFileIsAnErrorOnlyWhenNamed) {
   got = ReadSettings(missing, true, {}, "/opt/vantrel", "/");
   ASSERT_FALSE(got.ok());
   EXPECT_EQ("settings file not found: " + missing, got.status().message());
+}
+
+// The example settings file of the package: read as it is it sets only DispatchDir; with
+// every commented setting switched on, every key is there, spelt right, with a usable value.
+TEST_F(SettingsFileTest, TheExampleFileNamesEveryKeyWithItsDefault) {
+  const std::string example = ReadWholeFile(std::string(VANTREL_SOURCE_DIR) + "/packaging/vantrel.ini");
+  ASSERT_FALSE(example.empty());
+  auto got = ReadSettings(Write(example), true, {}, "/p", "/");
+  ASSERT_TRUE(got.ok()) << got.status().message();
+  EXPECT_TRUE(got->warnings.empty()) << got->warnings[0];
+  EXPECT_EQ("/srv/korvex", got->settings.DispatchDir);
+
+  std::string switched_on;
+  std::istringstream lines(example);
+  for (std::string line; std::getline(lines, line);) {
+    // "; Key = value" or "; Key =": a commented setting, not a comment in words.
+    const auto equals = line.find(" =");
+    const bool setting = line.rfind("; ", 0) == 0 && equals != std::string::npos &&
+                         line.find(' ', 2) == equals &&
+                         (equals + 2 == line.size() || line[equals + 2] == ' ');
+    switched_on += (setting ? line.substr(2) : line) + "\n";
+  }
+  for (const SettingKey& key : SettingKeys()) {
+    SCOPED_TRACE(key.name);
+    EXPECT_NE(std::string::npos, switched_on.find(std::string("\n") + key.name + " =")) << switched_on;
+  }
+  got = ReadSettings(Write(switched_on), true, {}, "/p", "/");
+  ASSERT_TRUE(got.ok()) << got.status().message();
+  EXPECT_TRUE(got->warnings.empty()) << got->warnings[0];
+  const shell::Settings defaults;
+  EXPECT_EQ(defaults.PublicSiteAddress, got->settings.PublicSiteAddress);
+  EXPECT_EQ(defaults.PasswordShift, got->settings.PasswordShift);
+  EXPECT_EQ(defaults.ReplyTimeout, got->settings.ReplyTimeout);
 }
 
 }  // namespace

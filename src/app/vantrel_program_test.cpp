@@ -92,7 +92,7 @@ TEST_F(ProgramTest, HelpListsTheVariablesButNoSecretValue) {
 
 namespace {
 
-TEST_F(ProgramTest, OnceOnASampleDatabasePrintsItsStatusLinesAndSucceeds) {
+TEST_F(ProgramTest, OnceOnASampleDatabaseLogsWhatItUpdatesAndSucceeds) {
 #ifndef VANTREL_KORVEX_SAMPLE
   GTEST_SKIP() << "korvex-sample is not part of this build";
 #else
@@ -108,8 +108,11 @@ TEST_F(ProgramTest, OnceOnASampleDatabasePrintsItsStatusLinesAndSucceeds) {
                                          "/feed\nWorkDir = " + dir_ + "/work\n");
   ProgramRun run = Start({"--config", config, "--headless", "--once"});
   EXPECT_EQ(0, run.exit_code) << run.out << run.err;
-  for (const char* line : {" status: Connecting...\n", " status: Handling 1\n", " status: Handling 7\n",
-                           " tray: Vantrel Is Updating #7\n", " status: Ready...\n"}) {
+  for (const char* line : {" Vantrel 1.0.0 started: settings " , " Update cycle started: connecting to the servers\n",
+                           " Updating the frame set, banner, menus, start page, map, history and type menu pages "
+                           "and the background picture (slot 1)\n",
+                           " Updating the resource status page (slot 7)\n", " Update cycle finished\n",
+                           " Vantrel ended with exit code 0\n"}) {
     EXPECT_NE(std::string::npos, run.out.find(line)) << line << run.out;
   }
   for (const char* page : {"/feed/KXDEMO.htm", "/feed/KXDEMOstats.htm",

@@ -21,6 +21,14 @@ class EarthWriters : public vantrel::shell::MapWriters {
   std::string MapFileName() const override { return upload_; }
   std::string MapServerBase() const override { return shared_.MapServerBase; }
 
+  // The settings read again (SIGHUP); called only while no cycle runs.
+  void Reconfigure(std::string app_dir, std::string map_service_address,
+                   std::string general_date_pattern) {
+    place_.AppDir = std::move(app_dir);
+    place_.MapServiceAddress = std::move(map_service_address);
+    place_.GeneralDatePattern = std::move(general_date_pattern);
+  }
+
  private:
   MapPlace place_;
   MapShared shared_;

@@ -152,8 +152,11 @@ Status frmVantrelP::ReadWebParam() {
 
   if (bWebR && settings_.FeedHost.empty() && !warned_no_feed_host_) {
     warned_no_feed_host_ = true;
-    ShowLab("Warning: WebR is on in the dispatch database but no feed server is set "
-            "(FeedHost): the site goes to the centre's own server only");
+    const std::string warning =
+        "WebR is on in the dispatch database but no feed server is set (FeedHost): the site "
+        "goes to the centre's own server only";
+    view_.Report(Severity::kWarning, warning);
+    ShowLab("Warning: " + warning);
   }
   return Status::Ok();
 }

@@ -23,10 +23,10 @@ Status frmVantrelP::Form_Load() {
   }
   sWorkDir = *work_dir + "/";
 
-  if (Status read = FetchWebParam(); !read.ok()) ShowLab(read.message());
+  if (Status read = FetchWebParam(); !read.ok()) ShowProblem(read.message());
 
   view_.SetCaption("Vantrel " + VersionText());
-  bExit = false;
+  // bExit starts False with the form; a stop asked for while start-up ran must not be lost.
   bNetLinkDone = false;
 
   view_.SetIcon(TrayData.icon);

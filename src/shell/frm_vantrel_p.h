@@ -142,6 +142,7 @@ class frmVantrelP : public site::SiteState, public site::SiteHost, public FormEv
   void CloseConnections();
   void SetTray(TrayIconKind kind, const std::string& tip);
   void NoteProblem(const std::string& problem);
+  void ShowProblem(const std::string& problem);
   // Shows and records what |connection| has to say that is not a failure.
   void TakeNotices(FtpConnection* connection);
   // Whether a session of this cycle ran past its deadline.
@@ -173,6 +174,8 @@ class frmVantrelP : public site::SiteState, public site::SiteHost, public FormEv
   std::int32_t current_slot_ = 0;
   CycleReport cycle_;
   Status settings_read_;
+  std::string last_idle_problem_;
+  std::vector<std::string> reported_problems_;  // of the last cycle
   bool exited_ = false;
 };
 

@@ -60,7 +60,12 @@ class RecordingView : public View {
   void SetLocalCaption(const std::string& text) override { Log("local: " + text); }
   void SetCaption(const std::string& text) override { Log("caption: " + text); }
   void SetIcon(TrayIconKind icon) override {
-    Log(icon == TrayIconKind::kIdle ? "icon: idle" : "icon: working");
+    Log(icon == TrayIconKind::kIdle      ? "icon: idle"
+        : icon == TrayIconKind::kFailed ? "icon: failed"
+                                        : "icon: working");
+  }
+  void Report(Severity severity, const std::string& text) override {
+    reports.push_back((severity == Severity::kError ? "error: " : "note: ") + text);
   }
   void SetTrayTip(const std::string& tip) override { Log("tip: " + tip); }
   void AddTrayIcon() override { Log("tray added"); }
@@ -77,6 +82,7 @@ class RecordingView : public View {
   std::vector<std::string> With(const std::string& prefix, std::size_t from = 0) const;
 
   std::vector<std::string> log;
+  std::vector<std::string> reports;  // what the program's log was told
   bool minimized = true;
   int interval = 0;
   bool timer_enabled = false;

@@ -32,7 +32,7 @@ void frmVantrelP::Timer1_Timer() {
     db_.Close();
     FinishCycle();
   } else {
-    ShowLab(fault);
+    ShowProblem(fault);
   }
 }
 
@@ -46,13 +46,17 @@ Status frmVantrelP::Tick() {
   }
   if (!bNetLinkDone) {
     // A failed network-link file is shown; the run goes on without it.
-    if (Status written = maps_.WriteNetworkLink(); !written.ok()) ShowLab(written.message());
+    if (Status written = maps_.WriteNetworkLink(); !written.ok()) ShowProblem(written.message());
     bNetLinkDone = true;
   }
 
   ++iTick;
   if (iTick > 2) {
-    if (Status read = FetchWebParam(); !read.ok()) ShowLab(read.message());
+    if (Status read = FetchWebParam(); !read.ok()) {
+      ShowProblem(read.message());
+    } else {
+      last_idle_problem_.clear();
+    }
     iTick = 0;
   } else {
     ++iTick;
@@ -72,7 +76,9 @@ Status frmVantrelP::Tick() {
   // damaged at the last read): the pages could get no prefix, no type links or no columns.
   // The last good settings stay as they were, nothing is sent, and the due slots are tried
   // again after a back-off, as when the database cannot be opened.
-  if (!settings_read_.ok()) (void)FetchWebParam();
+  if (!settings_read_.ok()) {
+    if (Status read = FetchWebParam(); !read.ok()) ShowProblem(read.message());
+  }
 
   view_.SetTimerEnabled(false);
   bBusy = true;
@@ -296,11 +302,28 @@ void frmVantrelP::CloseConnections() {
   local_ready_ = false;
 }
 
-void frmVantrelP::NoteProblem(const std::string& problem) { cycle_.problems.push_back(problem); }
+// A problem that the last cycle or the idle ticks already reported, and that is still
+// there, is not reported again: the log tells when a problem begins, not every retry.
+void frmVantrelP::NoteProblem(const std::string& problem) {
+  cycle_.problems.push_back(problem);
+  const bool known = problem == last_idle_problem_ ||
+                     std::find(reported_problems_.begin(), reported_problems_.end(), problem) !=
+                         reported_problems_.end();
+  if (!known) view_.Report(Severity::kError, problem);
+}
+
+// A problem outside a cycle (settings re-read, network-link file) comes back every tick
+// until it is mended: the log hears of it when it starts or changes, the status line always.
+void frmVantrelP::ShowProblem(const std::string& problem) {
+  if (problem != last_idle_problem_) view_.Report(Severity::kError, problem);
+  last_idle_problem_ = problem;
+  ShowLab(problem);
+}
 
 void frmVantrelP::TakeNotices(FtpConnection* connection) {
   if (connection == nullptr) return;
   for (std::string& notice : connection->TakeNotices()) {
+    view_.Report(Severity::kWarning, notice);
     ShowLab(notice);
     cycle_.notices.push_back(std::move(notice));
   }
@@ -324,11 +347,12 @@ void frmVantrelP::SlotFailed(std::int32_t slot, const std::string& message) {
 }
 
 void frmVantrelP::FinishCycle() {
+  reported_problems_ = cycle_.problems;
   if (cycle_.problems.empty()) {
     SetTray(TrayIconKind::kIdle, "Vantrel Is Idle");
     ShowLab("Ready...");
   } else {
-    SetTray(TrayIconKind::kIdle, "Vantrel Is Idle, Last Update Failed");
+    SetTray(TrayIconKind::kFailed, "Vantrel Is Idle, Last Update Failed");
     std::string text = cycle_.problems.front();
     if (cycle_.problems.size() > 1)
       text += " (and " + IntText(static_cast<std::int64_t>(cycle_.problems.size() - 1)) + " more)";

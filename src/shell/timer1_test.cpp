@@ -272,6 +272,11 @@ TEST(Timer1, AFailedSlotBacksOffAndTheCycleGoesOn) {
   EXPECT_FALSE(rig.view.With("status: Slot 2 failed: cannot write KXABCrecent.htm").empty());
   EXPECT_FALSE(rig.view.With("status: Slot 6 failed: Unexpected error: boom").empty());
   EXPECT_EQ("Vantrel Is Idle, Last Update Failed", f.TrayData.Tip());
+  EXPECT_EQ("icon: failed", rig.view.With("icon: ").back());
+  // The log hears of each problem once, although the status line shows it twice.
+  EXPECT_EQ((std::vector<std::string>{"error: Slot 2 failed: cannot write KXABCrecent.htm",
+                                      "error: Slot 6 failed: Unexpected error: boom"}),
+            rig.view.reports);
   // The thrown slot abandoned the cycle: slot 7 waits for a later tick.
   EXPECT_EQ(4, f.lCountdown[6]);
   EXPECT_EQ(0, f.lCountdown[7]);
@@ -377,6 +382,10 @@ TEST(Timer1, AMissingDatabaseIsReportedAsSuch) {
   EXPECT_EQ("status: " + expected, rig.view.With("status").back());
   EXPECT_FALSE(rig.form->bBusy);
   EXPECT_EQ(rig.form->kFirstBackoffTicks, rig.form->lCountdown[1]);
+  // Told once when it began, not again at every retry while it lasts.
+  for (int i = 0; i < 12; ++i) rig.Ticks(1);
+  EXPECT_GE(rig.view.With("status: " + expected).size(), 3u) << "retried";
+  EXPECT_EQ(std::vector<std::string>{"error: " + expected}, rig.view.reports);
 }
 
 TEST(Timer1, ADatabaseThatAppearsAfterStartUpIsReadBeforeTheCycleBuilds) {

@@ -6,7 +6,11 @@
 
 namespace vantrel {
 
-enum class TrayIconKind { kIdle, kWorking };
+// kFailed: idle after a cycle that did not build and send everything.
+enum class TrayIconKind { kIdle, kWorking, kFailed };
+
+// How much a report matters to whoever reads the program's log.
+enum class Severity { kError, kWarning, kInfo };
 
 // Calls from the front end into the form. All on the one UI thread.
 class FormEvents {
@@ -40,6 +44,12 @@ class View {
   virtual void HideWindow() = 0;
   // cmdStop disabled, caption "Waiting To Exit".
   virtual void ShowStopPending() = 0;
+  // One line for the program's log (the console, the journal), reported once when it
+  // happens; the window shows problems on its status line instead and ignores this.
+  virtual void Report(Severity severity, const std::string& text) {
+    (void)severity;
+    (void)text;
+  }
 
   // Timer1.
   virtual void SetTimerInterval(int milliseconds) = 0;

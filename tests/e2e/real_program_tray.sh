@@ -26,11 +26,10 @@ FeedHost = file://$work/feed
 WorkDir = $work/pages
 INI
 
-# The window program prints its status and tip changes too: wait for the first cycle to
-# end before Stop is clicked, which must then end the idle program within one tick (15 s,
-# plus a margin).
+# The window program writes its log too: wait for the first cycle to end before Stop is
+# clicked, which must then end the idle program within one tick (15 s, plus a margin).
 "$here/tray_e2e.sh" --artifacts "$artifacts" --no-icon-change --exit-timeout 25 \
-  --expect-output "tray: Vantrel Is Updating #1" --expect-output "tray: Vantrel Is Idle" -- \
+  --expect-output "Updating the frame set" --expect-output "Update cycle finished" -- \
   "$vantrel" --config "$work/vantrel.ini"
 status=$?
 if [ "$status" -eq 0 ] && [ -z "$(ls -A "$work/pages")" ]; then

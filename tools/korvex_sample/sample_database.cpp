@@ -3,8 +3,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 
 #include "common/number_text.h"
+#include "jet4/atomic_file.h"
+#include "korvex_sample/background_picture.h"
 #include "korvex_sample/json_form.h"
 #include "korvex_sample/sample_parts.h"
 #include "korvex_sample/sample_schema.h"
@@ -98,7 +101,12 @@ vantrel::Status WriteSample(const SampleOptions& options) {
     if (!options.password.empty()) db->password = options.password;
     return jet4::WriteDatabase(*db, options.out);
   }
-  return jet4::WriteDatabase(BuildSampleDatabase(options), options.out);
+  VANTREL_RETURN_IF_ERROR(jet4::WriteDatabase(BuildSampleDatabase(options), options.out));
+  // The dispatch product's folder has its background picture beside the database.
+  const std::filesystem::path picture = std::filesystem::path(options.out).parent_path() / "KXback.gif";
+  const std::string gif = BackgroundGif();
+  return jet4::WriteFileAtomically(
+      picture, std::span(reinterpret_cast<const std::uint8_t*>(gif.data()), gif.size()));
 }
 
 }  // namespace korvex_sample

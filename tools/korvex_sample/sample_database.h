@@ -16,7 +16,8 @@ namespace korvex_sample {
 jet4::Database BuildSampleDatabase(const SampleOptions& options);
 
 // What korvex-sample does after parsing: the JSON file of options.from, or the made-up
-// database, written to options.out. Nothing is written on an error.
+// database, written to options.out; beside the made-up database also its background
+// picture KXback.gif. Nothing is written on an error.
 vantrel::Status WriteSample(const SampleOptions& options);
 
 }  // namespace korvex_sample

@@ -1,45 +1,45 @@
 #include "platform/console/console_view.h"
 
-#include "common/date_time.h"
+#include <algorithm>
+
+#include "platform/console/status_log_text.h"
 
 namespace vantrel::console {
-
-void ConsoleView::Line(const char* kind, const std::string& text) {
-  out_ << FormatIso(clock_.Now()) << ' ' << kind << ": " << text << '\n';
-  out_.flush();
-}
 
 void ConsoleView::SetStatus(const std::string& text) {
   if (text == status_) return;
   status_ = text;
-  Line("status", text);
+  for (const std::string& problem : reported_)
+    if (text.rfind(problem, 0) == 0) return;
+  if (auto line = LogTextOfStatus(text)) log_.Write(Severity::kInfo, *line);
 }
 
 void ConsoleView::SetLocalCaption(const std::string& text) {
   if (text == local_caption_) return;
   local_caption_ = text;
-  Line("site", text);
+  log_.Write(Severity::kInfo, text);
 }
 
-void ConsoleView::SetCaption(const std::string& text) {
-  if (text == caption_) return;
-  caption_ = text;
-  Line("caption", text);
+void ConsoleView::ShowStopPending() {
+  log_.Write(Severity::kInfo, "Stop requested: Vantrel ends at the next safe point");
 }
 
-void ConsoleView::SetTrayTip(const std::string& tip) {
-  if (tip == tip_) return;
-  tip_ = tip;
-  Line("tray", tip);
+void ConsoleView::Report(Severity severity, const std::string& text) {
+  log_.Write(severity, text);
+  // The form keeps reporting a lasting problem only once; the status line shows it again at
+  // every retry. The latest few are enough to know it.
+  constexpr std::size_t kRemembered = 32;
+  if (reported_.size() == kRemembered) reported_.erase(reported_.begin());
+  reported_.push_back(text);
 }
-
-void ConsoleView::ShowStopPending() { Line("stop", "Waiting To Exit"); }
 
 void ConsoleView::Restart() {
-  next_tick_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(interval_ms_);
+  next_tick_ = clock_.Now() + std::chrono::milliseconds(interval_ms_);
+  ++starts_;
 }
 
 void ConsoleView::SetTimerInterval(int milliseconds) {
+  milliseconds = std::max(milliseconds, 0);
   if (milliseconds == interval_ms_) return;
   interval_ms_ = milliseconds;
   Restart();
@@ -48,6 +48,13 @@ void ConsoleView::SetTimerInterval(int milliseconds) {
 void ConsoleView::SetTimerEnabled(bool enabled) {
   if (enabled && !timer_enabled_) Restart();
   timer_enabled_ = enabled;
+}
+
+void ConsoleView::TimerFired() {
+  const std::chrono::nanoseconds period = std::chrono::milliseconds(std::max(interval_ms_, 1));
+  const auto now = clock_.Now();
+  if (next_tick_ > now) return;
+  next_tick_ += period * ((now - next_tick_) / period + 1);
 }
 
 void ConsoleView::Quit(int exit_code) {
@@ -60,25 +67,33 @@ void ConsoleEventPump::DoEvents() {
   if (form_ != nullptr && WaitForStopSignal(std::chrono::milliseconds(0))) form_->RequestStop();
 }
 
-int RunConsoleLoop(ConsoleView& view, FormEvents& form) {
-  using std::chrono::steady_clock;
-  // Waits are cut into short pieces so a changed timer is noticed; a stop signal ends a wait
-  // at once.
-  constexpr auto kLongestWait = std::chrono::milliseconds(1000);
+int RunConsoleLoop(ConsoleView& view, FormEvents& form, const ConsoleLoopParts& parts) {
+  // Waits are cut into pieces of at most a second, so a timer changed from outside the loop
+  // is still noticed.
+  constexpr std::chrono::nanoseconds kLongestWait = std::chrono::seconds(1);
   while (!view.QuitRequested()) {
-    auto wait = kLongestWait;
+    std::chrono::nanoseconds wait = kLongestWait;
     if (view.TimerEnabled()) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(view.NextTick() - steady_clock::now());
-      if (left.count() <= 0) {
+      const auto left = view.NextTick() - parts.clock.Now();
+      if (left <= std::chrono::nanoseconds::zero()) {
+        const unsigned starts = view.TimerStarts();
         form.Timer1_Timer();
-        // An interval set during the tick has restarted the timer already; otherwise the
-        // next interval counts from the end of this tick.
-        if (view.NextTick() <= steady_clock::now()) view.TimerFired();
+        if (view.TimerEnabled() && view.TimerStarts() == starts) view.TimerFired();
         continue;
       }
       wait = std::min(wait, left);
     }
-    if (WaitForStopSignal(wait)) form.RequestStop();
+    switch (parts.wait(wait)) {
+      case ConsoleSignal::kStop:
+        form.RequestStop();
+        if (!view.QuitRequested()) form.Timer1_Timer();
+        break;
+      case ConsoleSignal::kReload:
+        if (parts.reload) parts.reload();
+        break;
+      case ConsoleSignal::kNone:
+        break;
+    }
   }
   return view.ExitCode();
 }

@@ -33,7 +33,11 @@ int RunQtFrontEnd(int& argc, char** argv, const QtFormBuilder& build, const QtSt
   QTimer stop_timer;
   if (stop_poll) {
     QObject::connect(&stop_timer, &QTimer::timeout, &view, [&] {
-      if (stop_poll()) view.PassStopRequest();
+      if (!stop_poll()) return;
+      view.PassStopRequest();
+      // A tick right away ends an idle program now; a busy cycle ignores it and ends at its
+      // next safe point.
+      if (!view.QuitRequested()) form.Timer1_Timer();
     });
     stop_timer.start(kStopPollMilliseconds);
   }

@@ -17,7 +17,8 @@ namespace vantrel {
 using QtFormBuilder = std::function<FormEvents&(View& view, EventPump& pump)>;
 
 // Asked four times a second while the event loop runs (also inside a busy cycle's event
-// runs); true turns into a stop request, as the stop button does. For SIGINT and SIGTERM.
+// runs); true turns into a stop request, as the stop button does, followed by a tick of
+// Timer1, so an idle program ends at once. For SIGINT and SIGTERM.
 using QtStopPoll = std::function<bool()>;
 
 // Creates the application (or uses the one that already exists), the window and the event

@@ -102,5 +102,42 @@ TEST(RunQtFrontEnd, AStopSignalReachesTheFormAsAStopRequest) {
   EXPECT_EQ(0, form->ticks);
 }
 
+// As the real form does: a stop request only sets the flag; the next tick ends the program.
+class FlagForm final : public FormEvents {
+ public:
+  explicit FlagForm(View& view) : view_(view) {}
+  void Timer1_Timer() override {
+    ++ticks;
+    if (bExit) view_.Quit(0);
+  }
+  void RequestStop() override { bExit = true; }
+  bool bExit = false;
+  int ticks = 0;
+
+ private:
+  View& view_;
+};
+
+TEST(RunQtFrontEnd, AStopSignalWhileIdleEndsWithoutWaitingForTheTimer) {
+  qt_test::TestApp();
+  QObject guard;
+  QTimer::singleShot(10000, &guard, [] { QCoreApplication::exit(99); });
+  std::unique_ptr<FlagForm> form;
+  int argc = 1;
+  char name[] = "vantrel";
+  char* argv[] = {name, nullptr};
+  const int code = RunQtFrontEnd(
+      argc, argv,
+      [&](View& view, EventPump&) -> FormEvents& {
+        form = std::make_unique<FlagForm>(view);
+        view.SetTimerInterval(600000);  // Timer1 would not come within the test's bound
+        return *form;
+      },
+      [] { return true; });
+  EXPECT_EQ(0, code);
+  EXPECT_TRUE(form->bExit);
+  EXPECT_EQ(1, form->ticks);
+}
+
 }  // namespace
 }  // namespace vantrel

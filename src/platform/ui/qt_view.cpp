@@ -46,12 +46,15 @@ QtView::QtView(TrayProbe tray_available)
   labStat->setFrameStyle(QFrame::Box | QFrame::Plain);
   labStat->setLineWidth(1);
   labStat->setAlignment(Qt::AlignCenter);
-  labStat->setWordWrap(true);
+  // One line: texts from the database are shown as they are, never as markup.
+  labStat->setWordWrap(false);
+  labStat->setTextFormat(Qt::PlainText);
 
   labLocal = new QLabel(this);
   labLocal->setObjectName("labLocal");
   labLocal->setGeometry(kLabLocal);
   labLocal->setAlignment(Qt::AlignCenter);
+  labLocal->setTextFormat(Qt::PlainText);
 
   cmdStop = new QPushButton("Stop Vantrel", this);
   cmdStop->setObjectName("cmdStop");
@@ -61,6 +64,8 @@ QtView::QtView(TrayProbe tray_available)
   Timer1 = new QTimer(this);
   Timer1->setObjectName("Timer1");
   Timer1->setInterval(kTimer1DesignInterval);
+  // A coarse timer may fire up to 5 % early or late; the ticks keep to their period.
+  Timer1->setTimerType(Qt::PreciseTimer);
   connect(Timer1, &QTimer::timeout, this, &QtView::OnTimer);
 
   const QIcon idle = IconPicture(TrayIconKind::kIdle);
@@ -80,12 +85,20 @@ void QtView::AttachForm(FormEvents& form) {
   }
 }
 
+// A text wider than its label is elided and shown whole in the label's tool tip.
+void QtView::ShowElided(QLabel* label, const std::string& text, Qt::TextElideMode mode) {
+  const QString full = FromUtf8(text);
+  const QString shown = label->fontMetrics().elidedText(full, mode, label->contentsRect().width());
+  label->setText(shown);
+  label->setToolTip(shown == full ? QString() : full);
+}
+
 void QtView::SetStatus(const std::string& text) {
-  labStat->setText(FromUtf8(text));
+  ShowElided(labStat, text, Qt::ElideRight);
   labStat->repaint();
 }
 
-void QtView::SetLocalCaption(const std::string& text) { labLocal->setText(FromUtf8(text)); }
+void QtView::SetLocalCaption(const std::string& text) { ShowElided(labLocal, text, Qt::ElideMiddle); }
 
 void QtView::SetCaption(const std::string& text) { setWindowTitle(FromUtf8(text)); }
 
@@ -120,9 +133,14 @@ void QtView::ShowStopPending() {
   cmdStop->repaint();
 }
 
+// The tick sets its interval every time; only a new value starts the period over, so the
+// ticks keep their place instead of drifting by the time each tick takes.
 void QtView::SetTimerInterval(int milliseconds) {
-  Timer1->setInterval(std::max(milliseconds, 0));
-  ArmTimer(true);
+  milliseconds = std::max(milliseconds, 0);
+  // QTimer::setInterval starts a running timer over even with the same value.
+  const bool changed = milliseconds != Timer1->interval();
+  if (changed) Timer1->setInterval(milliseconds);
+  ArmTimer(changed);
 }
 
 void QtView::SetTimerEnabled(bool enabled) {
@@ -144,8 +162,12 @@ std::string QtView::TrayTip() const { return tray_->toolTip().toStdString(); }
 
 QIcon QtView::IconPicture(TrayIconKind icon) {
   InitVantrelIcons();
-  return QIcon(icon == TrayIconKind::kWorking ? ":/vantrel/icons/working.png"
-                                              : ":/vantrel/icons/idle.png");
+  switch (icon) {
+    case TrayIconKind::kWorking: return QIcon(":/vantrel/icons/working.png");
+    case TrayIconKind::kFailed: return QIcon(":/vantrel/icons/failed.png");
+    case TrayIconKind::kIdle: break;
+  }
+  return QIcon(":/vantrel/icons/idle.png");
 }
 
 void QtView::OnTrayActivated(QSystemTrayIcon::ActivationReason reason) {

@@ -38,7 +38,9 @@ class QtView final : public QWidget, public View {
   // request that came before is passed on now. |form| must outlive the window or the Quit.
   void AttachForm(FormEvents& form);
 
+  // One line, elided at the end when it does not fit; the whole text is then its tool tip.
   void SetStatus(const std::string& text) override;
+  // Elided in the middle when it does not fit, the whole address as the tool tip.
   void SetLocalCaption(const std::string& text) override;
   void SetCaption(const std::string& text) override;
   // Changes the window icon and the tray icon's picture; a shown tray icon follows at once.
@@ -52,6 +54,7 @@ class QtView final : public QWidget, public View {
   // Hides the window only when a system tray is there to bring it back from.
   void HideWindow() override;
   void ShowStopPending() override;
+  // Setting the interval Timer1 already has leaves its running period alone.
   void SetTimerInterval(int milliseconds) override;
   void SetTimerEnabled(bool enabled) override;
   // Stops Timer1, removes the tray icon and ends the running event loop with |exit_code|
@@ -83,6 +86,7 @@ class QtView final : public QWidget, public View {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  static void ShowElided(QLabel* label, const std::string& text, Qt::TextElideMode mode);
   void OnStopClicked();
   void OnTimer();
   // Runs Timer1 when a form is attached, it is enabled, its interval is above 0 and no Quit

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -111,6 +112,90 @@ TEST_F(QtViewTest, ShowsTextsAsGiven) {
     EXPECT_EQ("View At: " + text, Label("labLocal")->text().toStdString());
     EXPECT_EQ("Vantrel " + text, view->windowTitle().toStdString());
   }
+}
+
+// The window keeps its one-line boxes: a long error is cut at its end, a long address in
+// its middle, and either shows whole as the tool tip.
+TEST_F(QtViewTest, LongTextsAreElidedWithTheWholeTextAsToolTip) {
+  Make();
+  view->show();
+  const std::string long_error =
+      "Slot 2 failed: cannot upload KXDEMOrecent.htm to ftp://web.example/site: the server refused "
+      "the file (553 Could not create file)";
+  const std::string long_address =
+      "View At: http://www.example.org/a/very/long/path/to/the/public/site/of/the/centre?Vantrel=DEMO";
+  const QString ellipsis(QChar(0x2026));
+  struct Case {
+    const char* name;
+    std::string text;
+    bool status;  // labStat, else labLocal
+    bool elided;
+  };
+  const Case kCases[] = {
+      {"short status", "Handling 2", true, false},
+      {"long status", long_error, true, true},
+      {"short address", "View At: http://x/?Vantrel=A", false, false},
+      {"long address", long_address, false, true},
+      {"markup is text", "<b>bold</b> <img src=x>", true, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    QLabel* label = Label(c.status ? "labStat" : "labLocal");
+    if (c.status) {
+      view->SetStatus(c.text);
+    } else {
+      view->SetLocalCaption(c.text);
+    }
+    const QString full = QString::fromStdString(c.text);
+    const QString shown = label->text();
+    EXPECT_EQ(Qt::PlainText, label->textFormat());
+    EXPECT_FALSE(label->wordWrap());
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), label->contentsRect().width());
+    if (!c.elided) {
+      EXPECT_EQ(full, shown);
+      EXPECT_TRUE(label->toolTip().isEmpty());
+      continue;
+    }
+    EXPECT_EQ(full, label->toolTip());
+    ASSERT_TRUE(shown.contains(ellipsis)) << shown.toStdString();
+    const QString before = shown.left(shown.indexOf(ellipsis));
+    const QString after = shown.mid(shown.indexOf(ellipsis) + 1);
+    EXPECT_TRUE(full.startsWith(before));
+    if (c.status) {
+      EXPECT_TRUE(after.isEmpty()) << "elided at the end";
+      EXPECT_TRUE(before.startsWith("Slot 2 failed"));
+    } else {
+      EXPECT_FALSE(after.isEmpty()) << "elided in the middle";
+      EXPECT_TRUE(full.endsWith(after));
+      EXPECT_TRUE(after.endsWith("?Vantrel=DEMO"));
+      EXPECT_TRUE(before.startsWith("View At: http://"));
+    }
+  }
+  // Back to a short text: the tool tip goes.
+  view->SetStatus("Ready...");
+  EXPECT_EQ("Ready...", Label("labStat")->text().toStdString());
+  EXPECT_TRUE(Label("labStat")->toolTip().isEmpty());
+}
+
+// The tick sets 15000 ms every time: that must not start the period over, or every tick
+// comes later by the time the one before it took.
+TEST_F(QtViewTest, SettingTheSameIntervalKeepsTheTimersPeriod) {
+  Make();
+  auto* timer = view->findChild<QTimer*>("Timer1");
+  ASSERT_NE(nullptr, timer);
+  EXPECT_EQ(Qt::PreciseTimer, timer->timerType());
+  view->SetTimerInterval(5000);
+  view->AttachForm(*form);
+  ASSERT_TRUE(timer->isActive());
+  QElapsedTimer waited;
+  waited.start();
+  while (waited.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  view->SetTimerInterval(5000);
+  EXPECT_TRUE(timer->isActive());
+  EXPECT_LE(timer->remainingTime(), 4750);
+  view->SetTimerInterval(6000);
+  EXPECT_GT(timer->remainingTime(), 5000) << "a new interval starts over";
+  EXPECT_EQ(0, form->ticks);
 }
 
 TEST_F(QtViewTest, ButtonAndCloseBoxAskTheFormToStopAndTheWindowStays) {
@@ -235,9 +320,13 @@ TEST_F(QtViewTest, IconAndTipReachWindowAndTray) {
   Make();
   const QImage idle = QtView::IconPicture(TrayIconKind::kIdle).pixmap(32).toImage();
   const QImage working = QtView::IconPicture(TrayIconKind::kWorking).pixmap(32).toImage();
+  const QImage failed = QtView::IconPicture(TrayIconKind::kFailed).pixmap(32).toImage();
   ASSERT_FALSE(idle.isNull());
   ASSERT_FALSE(working.isNull());
+  ASSERT_FALSE(failed.isNull());
   ASSERT_NE(idle, working);
+  ASSERT_NE(failed, idle);
+  ASSERT_NE(failed, working);
 
   view->SetTrayTip("Vantrel Is Running");
   view->AddTrayIcon();
@@ -251,12 +340,15 @@ TEST_F(QtViewTest, IconAndTipReachWindowAndTray) {
   };
   const Step steps[] = {{TrayIconKind::kWorking, "Vantrel Is Updating #1"},
                         {TrayIconKind::kWorking, "Vantrel Is Updating #7"},
+                        {TrayIconKind::kFailed, "Vantrel Is Idle, Last Update Failed"},
                         {TrayIconKind::kIdle, "Vantrel Is Idle"}};
   for (const auto& s : steps) {
     SCOPED_TRACE(s.tip);
     view->SetIcon(s.icon);
     view->SetTrayTip(s.tip);
-    const QImage& want = s.icon == TrayIconKind::kWorking ? working : idle;
+    const QImage& want = s.icon == TrayIconKind::kWorking  ? working
+                         : s.icon == TrayIconKind::kFailed ? failed
+                                                           : idle;
     EXPECT_EQ(want, view->windowIcon().pixmap(32).toImage());
     EXPECT_EQ(s.icon, view->CurrentIcon());
     EXPECT_EQ(s.tip, view->TrayTip());

@@ -17,6 +17,7 @@ namespace fs = std::filesystem;
 std::vector<WorkDirCandidate> WorkDirCandidates(const WorkDirEnv& env) {
   if (!env.work_dir_setting.empty()) return {{env.work_dir_setting, true}};
   std::vector<WorkDirCandidate> out;
+  if (!env.state_directory.empty()) out.push_back({env.state_directory + "/work", true});
   out.push_back({(env.xdg_runtime_dir.empty() ? "/run/user/" + IntText(env.uid) : env.xdg_runtime_dir) +
                      "/vantrel",
                  true});
@@ -77,6 +78,8 @@ Result<std::string> GetWorkDir(const WorkDirEnv& env) {
   }
   return Error(ErrorCode::kPermission, "No working folder can be used: " + tried);
 }
+
+std::string FirstListedFolder(const std::string& list) { return list.substr(0, list.find(':')); }
 
 std::string AppDir(const std::string& program_path) {
   std::string dir = fs::u8path(program_path).parent_path().string();

@@ -17,6 +17,10 @@ namespace vantrel::workstation {
 // What the working-folder choice depends on; empty texts are absent variables.
 struct WorkDirEnv {
   std::string work_dir_setting;  // the WorkDir setting: used alone when set
+  // $STATE_DIRECTORY and $RUNTIME_DIRECTORY, which systemd sets for a service with
+  // StateDirectory= and RuntimeDirectory= (the first folder when it lists several).
+  std::string state_directory;
+  std::string runtime_directory;
   std::string xdg_runtime_dir;
   std::string xdg_cache_home;
   std::string home;
@@ -28,10 +32,11 @@ struct WorkDirCandidate {
   bool write_test = true;
 };
 
-// In order: the WorkDir setting alone when it is set; otherwise
-// $XDG_RUNTIME_DIR/vantrel (or /run/user/UID/vantrel), ${XDG_CACHE_HOME:-~/.cache}/vantrel/work
-// (both write-tested) and ~/.local/share/vantrel/work (created only). A candidate whose
-// base is unknown (no HOME) is left out.
+// In order: the WorkDir setting alone when it is set; otherwise $STATE_DIRECTORY/work when
+// systemd gave a state folder, $XDG_RUNTIME_DIR/vantrel (or /run/user/UID/vantrel),
+// ${XDG_CACHE_HOME:-~/.cache}/vantrel/work (all write-tested) and
+// ~/.local/share/vantrel/work (created only). A candidate whose base is unknown (no HOME)
+// is left out.
 std::vector<WorkDirCandidate> WorkDirCandidates(const WorkDirEnv& env);
 
 // Creates |path| (with its parents) when missing, the folder itself with mode 0700, and
@@ -42,6 +47,9 @@ Status PreparePrivateFolder(const std::string& path, std::uint32_t uid);
 // The first candidate that is prepared and passes its write test (test.txt written, closed
 // and deleted). Fails listing every candidate with its reason when none does.
 Result<std::string> GetWorkDir(const WorkDirEnv& env);
+
+// The first folder of a systemd folder list ("/run/a:/run/b" gives "/run/a").
+std::string FirstListedFolder(const std::string& list);
 
 // The folder of the program file |program_path|, without a trailing separator ("" for a
 // program in the root folder).

@@ -158,10 +158,20 @@ TEST(WorkDirCandidates, FollowTheEnvironmentGiven) {
   EXPECT_TRUE(c[1].write_test);
   EXPECT_FALSE(c[2].write_test);
 
+  env.state_directory = "/var/lib/vantrel";
+  c = WorkDirCandidates(env);
+  ASSERT_EQ(4u, c.size());
+  EXPECT_EQ("/var/lib/vantrel/work", c[0].path);
+  EXPECT_TRUE(c[0].write_test);
+  EXPECT_EQ("/run/user/1000/vantrel", c[1].path);
+
   env.work_dir_setting = "/srv/vantrel";
   c = WorkDirCandidates(env);
   ASSERT_EQ(1u, c.size());
   EXPECT_EQ("/srv/vantrel", c[0].path);
+
+  EXPECT_EQ("/run/vantrel", FirstListedFolder("/run/vantrel:/run/other"));
+  EXPECT_EQ("/run/vantrel", FirstListedFolder("/run/vantrel"));
 }
 
 TEST(AppDir, IsTheProgramFolderWithoutTrailingSeparator) {
