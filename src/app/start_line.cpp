@@ -1,6 +1,18 @@
 #include "app/start_line.h"
 
+#include <string_view>
+
 namespace vantrel::app {
+namespace {
+
+// A value that would be refused before any connect (a line break or NUL in it) is not shown
+// either: it may be an attempt to smuggle a command to a server.
+std::string Shown(const std::string& value, const char* setting) {
+  if (value.find_first_of(std::string_view("\r\n\0", 3)) == std::string::npos) return value;
+  return std::string("(") + setting + " refused: it holds a line break)";
+}
+
+}  // namespace
 
 std::string WithoutAccount(const std::string& address) {
   const auto scheme_end = address.find("://");
@@ -19,11 +31,11 @@ std::string SettingsSummary(const std::string& settings_file, const shell::Setti
   if (settings.FeedHost.empty()) {
     text += ", no feed server";
   } else {
-    text += ", feed server " + WithoutAccount(settings.FeedHost);
+    text += ", feed server " + Shown(WithoutAccount(settings.FeedHost), "FeedHost");
     std::string accounts;
-    if (!settings.FeedMapUser.empty()) accounts = settings.FeedMapUser;
+    if (!settings.FeedMapUser.empty()) accounts = Shown(settings.FeedMapUser, "FeedMapUser");
     if (!settings.FeedSiteUser.empty() && settings.FeedSiteUser != settings.FeedMapUser)
-      accounts += (accounts.empty() ? "" : " and ") + settings.FeedSiteUser;
+      accounts += (accounts.empty() ? "" : " and ") + Shown(settings.FeedSiteUser, "FeedSiteUser");
     if (!accounts.empty()) text += " (accounts " + accounts + ")";
   }
   return text;
@@ -35,9 +47,10 @@ std::string SiteTargets(bool web_local, const std::string& host, const std::stri
   if (!web_local) {
     text = "centre's web server not used (WebL off)";
   } else {
-    text = "centre's web server " + (host.empty() ? std::string("(no WebIP)") : WithoutAccount(host));
-    if (!folder.empty()) text += " folder " + folder;
-    if (!user.empty()) text += " as user " + user;
+    text = "centre's web server " +
+           (host.empty() ? std::string("(no WebIP)") : Shown(WithoutAccount(host), "WebIP"));
+    if (!folder.empty()) text += " folder " + Shown(folder, "WebDir");
+    if (!user.empty()) text += " as user " + Shown(user, "WebName");
   }
   text += web_remote ? ", site also sent to the feed server (WebR on)" : ", site not sent to the feed server (WebR off)";
   return text;

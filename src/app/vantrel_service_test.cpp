@@ -214,7 +214,8 @@ TEST_F(ServiceTest, UnderTheJournalLinesCarryItsPriorityAndNoTime) {
   struct stat st {};
   ASSERT_EQ(0, ::stat(log_path.c_str(), &st));
   const std::string stream = "JOURNAL_STREAM=" + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
-  // No database: start-up says so, the cycle fails, the program says how it ended.
+  // No database: start-up says so, no cycle publishes from settings it could not read, the
+  // program says how it ended.
   Background run({VANTREL_PROGRAM, "--config", Config("Colour = blue\n"), "--headless", "--once"},
                  Env({stream}), log_path);
   ASSERT_TRUE(run.Started());
@@ -229,7 +230,6 @@ TEST_F(ServiceTest, UnderTheJournalLinesCarryItsPriorityAndNoTime) {
   const Line kLines[] = {
       {"warning", "<4>warning: " + dir_ + "/vantrel.ini:5: unknown setting \"Colour\" ignored\n"},
       {"start", "<6>Vantrel 1.0.0 started: settings " + dir_ + "/vantrel.ini, dispatch folder " + dir_ + "/dispatch"},
-      {"status", "<6>Update cycle started: connecting to the servers\n"},
       {"error", "<3>error: " + missing + "\n"},
       {"exit", "<6>Vantrel ended with exit code 1\n"},
   };

@@ -174,7 +174,8 @@ class frmVantrelP : public site::SiteState, public site::SiteHost, public FormEv
   std::int32_t current_slot_ = 0;
   CycleReport cycle_;
   Status settings_read_;
-  std::string last_idle_problem_;
+  // Problems outside a cycle told since the settings last read whole.
+  std::vector<std::string> idle_problems_;
   std::vector<std::string> reported_problems_;  // of the last cycle
   bool exited_ = false;
 };

@@ -55,7 +55,7 @@ Status frmVantrelP::Tick() {
     if (Status read = FetchWebParam(); !read.ok()) {
       ShowProblem(read.message());
     } else {
-      last_idle_problem_.clear();
+      idle_problems_.clear();
     }
     iTick = 0;
   } else {
@@ -306,17 +306,20 @@ void frmVantrelP::CloseConnections() {
 // there, is not reported again: the log tells when a problem begins, not every retry.
 void frmVantrelP::NoteProblem(const std::string& problem) {
   cycle_.problems.push_back(problem);
-  const bool known = problem == last_idle_problem_ ||
-                     std::find(reported_problems_.begin(), reported_problems_.end(), problem) !=
-                         reported_problems_.end();
+  const auto told = [&](const std::vector<std::string>& list) {
+    return std::find(list.begin(), list.end(), problem) != list.end();
+  };
+  const bool known = told(idle_problems_) || told(reported_problems_);
   if (!known) view_.Report(Severity::kError, problem);
 }
 
 // A problem outside a cycle (settings re-read, network-link file) comes back every tick
 // until it is mended: the log hears of it when it starts or changes, the status line always.
 void frmVantrelP::ShowProblem(const std::string& problem) {
-  if (problem != last_idle_problem_) view_.Report(Severity::kError, problem);
-  last_idle_problem_ = problem;
+  if (std::find(idle_problems_.begin(), idle_problems_.end(), problem) == idle_problems_.end()) {
+    view_.Report(Severity::kError, problem);
+    idle_problems_.push_back(problem);
+  }
   ShowLab(problem);
 }
 
