@@ -165,6 +165,7 @@ class frmVantrelP : public site::SiteState, public site::SiteHost, public FormEv
   std::int32_t current_slot_ = 0;
   CycleReport cycle_;
   Status settings_read_;
+  std::uint64_t settings_state_ = 0;  // the database state the site settings were read from
   bool exited_ = false;
 };
 
