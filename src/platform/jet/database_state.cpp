@@ -55,8 +55,8 @@ Status DatabaseState::NoTable(std::string_view table) const {
 
 Result<std::unique_ptr<Snapshot>> DatabaseState::Query(std::string_view jet_sql,
                                                        const std::vector<DbValue>& params) {
-  auto bound = ParameterizeJetSql(jet_sql, params);
-  if (!bound.ok()) return bound.status().WithContext(file_name_);
+  ParameterizedSql* bound = &scratch_;
+  if (Status taken = ParameterizeJetSql(jet_sql, params, scratch_); !taken.ok()) return taken.WithContext(file_name_);
   auto it = shapes_.find(bound->shape);
   if (it == shapes_.end()) {
     auto translated = TranslateJetSql(bound->shape);

@@ -18,6 +18,7 @@
 #include "platform/jet/data_pages.h"
 #include "platform/jet/db_file.h"
 #include "platform/jet/jet_header.h"
+#include "platform/jet/jet_literals.h"
 #include "platform/jet/mdb_file.h"
 #include "platform/jet/sqlite_store.h"
 #include "platform/jet/table_def.h"
@@ -86,6 +87,7 @@ class DatabaseState {
   std::map<std::string, TableDef> loaded_;
   std::map<std::string, Status> failed_;
   std::unordered_map<std::string, Shape> shapes_;
+  ParameterizedSql scratch_;  // the statement being run; its buffers serve every statement
   std::int64_t tables_loaded_ = 0;
   std::int64_t rows_loaded_ = 0;
 };

@@ -18,16 +18,12 @@ using TableIndexes = std::pair<const char*, std::vector<IndexColumns>>;
 
 const std::vector<TableIndexes>& All() {
   static const std::vector<TableIndexes> kAll = {
-      // Looked up by key once per resource. The pages select incidents by date, by type and
-      // date, or by status, newest first: a descending date index hands them out in that
-      // order with ties in storage order (the rowid that ends every entry ascends), which is
-      // the order the statements ask for, so no sort runs. The year summary counts by year.
+      // Looked up by key once per resource. The pages select incidents by date (and type or
+      // status), newest first: a descending date index hands them out in that order, and
+      // the type and status in it are tested before a row is read. Ties of one minute are
+      // put in storage order by the statement itself (storage_order.h).
       {"Incident",
-       {{{{"IncidentID"}}},
-        {{{"IncidentDate", true}}},
-        {{{"IncidentTypeID"}, {"IncidentDate", true}}},
-        {{{"IncidentStatusID"}, {"IncidentDate", true}}},
-        {{{"IncidentYear"}}}}},
+       {{{{"IncidentID"}}}, {{{"IncidentDate", true}, {"IncidentTypeID"}, {"IncidentStatusID"}}}}},
       // One look-up per incident row of a page, in the order the statement asks for.
       {"IncidentJobCode", {{{{"IncidentID"}, {"Sequence"}}}}},
       {"FireInfo", {{{{"IncidentID"}}}}},

@@ -87,9 +87,11 @@ TEST(JetSnapshot, RowsThatTieOnTheOrderComeInStorageOrder) {
                 {}};
   const DateTime noon{2026, 3, 5, 12, 0, 0};
   const DateTime one{2026, 3, 5, 13, 0, 0};
-  for (int id : {30, 10, 20, 40}) t.rows.push_back({std::int64_t{id}, noon, std::int64_t{2}, std::int64_t{1}});
+  // id, type, status: the ties of noon in neither id, type nor status order.
+  const int noon_rows[][3] = {{30, 3, 1}, {10, 2, 1}, {40, 2, 2}, {20, 3, 1}, {50, 2, 1}};
+  for (const auto& r : noon_rows)
+    t.rows.push_back({std::int64_t{r[0]}, noon, std::int64_t{r[1]}, std::int64_t{r[2]}});
   t.rows.push_back({std::int64_t{5}, one, std::int64_t{2}, std::int64_t{1}});
-  t.rows.push_back({std::int64_t{50}, noon, std::int64_t{3}, std::int64_t{2}});
   jet4::Database fixture;
   fixture.tables.push_back(std::move(t));
   TempDir dir;
@@ -99,11 +101,11 @@ TEST(JetSnapshot, RowsThatTieOnTheOrderComeInStorageOrder) {
     const char* want;
   };
   const Case cases[] = {
-      {"", "5 30 10 20 40 50 "},
-      {"WHERE IncidentDate > #3/1/2026# AND IncidentDate < #4/1/2026#", "5 30 10 20 40 50 "},
-      {"WHERE IncidentTypeID = 2 AND IncidentDate > #3/1/2026#", "5 30 10 20 40 "},
-      {"WHERE IncidentStatusID = 1", "5 30 10 20 40 "},
-      {"WHERE IncidentStatusID > -1 AND IncidentTypeID <> 9", "5 30 10 20 40 50 "},
+      {"", "5 30 10 40 20 50 "},
+      {"WHERE IncidentDate > #3/1/2026# AND IncidentDate < #4/1/2026#", "5 30 10 40 20 50 "},
+      {"WHERE IncidentTypeID = 2 AND IncidentDate > #3/1/2026#", "5 10 40 50 "},
+      {"WHERE IncidentStatusID = 1", "5 30 10 20 50 "},
+      {"WHERE IncidentStatusID > -1 AND IncidentTypeID <> 9", "5 30 10 40 20 50 "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.where);
