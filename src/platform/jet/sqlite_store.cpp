@@ -221,8 +221,8 @@ struct SqliteStore::Impl {
     entry->stats.full_scan_steps += sqlite3_stmt_status(raw, SQLITE_STMTSTATUS_FULLSCAN_STEP, 1);
     entry->stats.sorts += sqlite3_stmt_status(raw, SQLITE_STMTSTATUS_SORT, 1);
     entry->stats.auto_indexes += sqlite3_stmt_status(raw, SQLITE_STMTSTATUS_AUTOINDEX, 1);
+    // Its parameters are all bound again by the next run.
     sqlite3_reset(raw);
-    sqlite3_clear_bindings(raw);
     if (entry->idle.size() < kIdlePerText) entry->idle.push_back(std::move(stmt));
   }
 };
@@ -271,7 +271,8 @@ class TableLoader : public SqliteStore::Loader {
     for (std::size_t i = 0; i < n; ++i) BindCell(stmt, static_cast<int>(i + 1), row[i], kinds_[i]);
     const int rc = sqlite3_step(stmt);
     sqlite3_reset(stmt);
-    sqlite3_clear_bindings(stmt);
+    // Every cell is bound again for the next row; only a short row leaves old ones behind.
+    if (n < kinds_.size()) sqlite3_clear_bindings(stmt);
     if (rc != SQLITE_DONE)
       return Status(ErrorCode::kDatabase, file_name_ + ": loading a row failed: " + sqlite3_errmsg(db_));
     return Status::Ok();
