@@ -20,6 +20,8 @@ packages=(
   xvfb xauth trayer xdotool x11-utils imagemagick
   # tests: the site in a real browser, HTML 4.01 validity
   chromium opensp w3c-sgml-lib
+  # bench/compare-pages.sh: two runs on one day and time
+  faketime
 )
 
 # Node.js runs the second .mdb reader and the browser driver of the tests; a machine that
