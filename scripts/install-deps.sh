@@ -44,6 +44,8 @@ if [ "$tests" -eq 1 ]; then
     chromium opensp w3c-sgml-lib
     # the map documents read by GDAL and checked against the KML schema
     gdal-bin libxml2-utils
+    # bench/compare-pages.sh: two runs on one day and time
+    faketime
     # the Debian package and its systemd unit; running as another user
     lintian man-db systemd util-linux
   )

@@ -4,7 +4,9 @@
 //
 // One DispatchDb is the program's one database handle. Open() and Close() may be called any
 // number of times; what one open sees does not change until it is closed, whatever another
-// program writes to the file meanwhile. All calls come from one thread.
+// program writes to the file meanwhile. An open of an unchanged file reaches the state the
+// previous open read, without reading the file again; an update cycle holds one state for
+// all its opens (BeginCycle). All calls come from one thread.
 
 #include <cstdint>
 #include <memory>
@@ -88,7 +90,22 @@ class DispatchDb {
 
   // Closes the database; harmless when it is not open.
   virtual void Close() = 0;
+
+  // Takes one state of the file for an update cycle: the file is read when it changed since
+  // the last open, checked to be the same file before and after, and every table of |tables|
+  // that the file has is loaded. Until EndCycle(), every Open() reaches this same state
+  // without looking at the file, whatever is written to it meanwhile. Fails with the reason
+  // the file could not be opened (also kept for LastOpenStatus()) or naming the first table
+  // that did not read whole and why; the state is then not held. Leaves the database closed.
+  virtual Status BeginCycle(const std::vector<std::string>& tables) = 0;
+  // Opens reach the file again.
+  virtual void EndCycle() = 0;
+  // The state the last successful Open() reached: equal numbers, the same state of the file.
+  virtual std::uint64_t StateId() const = 0;
 };
+
+// Every table the program reads, for BeginCycle.
+const std::vector<std::string>& DispatchTables();
 
 // Options of the real database (src/platform/jet).
 struct DispatchDbOptions {

@@ -53,6 +53,7 @@ Status frmVantrelP::FetchWebParam() {
 
 Status frmVantrelP::ReadWebParam() {
   if (!db_.Open().ok()) return Error(ErrorCode::kNotFound, DescribeOpenFailure());
+  settings_state_ = db_.StateId();
 
   FirstError err;
   auto text = [&](std::string_view code) {

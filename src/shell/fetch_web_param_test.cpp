@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/jet/jet_dispatch_db.h"
 #include "shell/shell_test_support.h"
 
 namespace vantrel::shell::testing {
@@ -186,6 +187,25 @@ TEST(FetchWebParam, WebROnWithoutAFeedServerIsSaidOnceAndIsNoFailure) {
   EXPECT_EQ(7u, rig.ftp.With("upload web.example").size());
   EXPECT_EQ(7u, rig.ftp.With("upload").size());
   EXPECT_EQ("Vantrel Is Idle", rig.form->TrayData.Tip());
+}
+
+// The settings are read every second tick: on an unchanged file that reads nothing of it
+// again, neither the file nor a table; a changed file is read once.
+TEST(FetchWebParam, ReadsNothingAgainFromAnUnchangedFile) {
+  Rig rig;
+  rig.Load();
+  rig.Ticks(1);
+  const JetDbStats after_cycle = JetStats(*rig.db);
+  for (int i = 0; i < 6; ++i) rig.Ticks(1);  // three settings reads
+  EXPECT_EQ(after_cycle.file_copies, JetStats(*rig.db).file_copies);
+  EXPECT_EQ(after_cycle.rows_loaded, JetStats(*rig.db).rows_loaded);
+
+  FixtureData changed;
+  changed.stamp3 = "s3-b";
+  rig.Rewrite(changed);
+  rig.Ticks(2);
+  EXPECT_EQ(after_cycle.file_copies + 1, JetStats(*rig.db).file_copies);
+  EXPECT_EQ("s3-b", rig.form->sStamp3);
 }
 
 }  // namespace

@@ -177,6 +177,7 @@ class frmVantrelP : public site::SiteState, public site::SiteHost, public FormEv
   // Problems outside a cycle told since the settings last read whole.
   std::vector<std::string> idle_problems_;
   std::vector<std::string> reported_problems_;  // of the last cycle
+  std::uint64_t settings_state_ = 0;  // the database state the site settings were read from
   bool exited_ = false;
 };
 

@@ -3,9 +3,11 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
+#include "platform/jet/data_pages.h"
 #include "platform/jet/jet_dispatch_db.h"
 
 namespace vantrel::shell::testing {
@@ -139,6 +141,26 @@ Rig::~Rig() {
 void Rig::Rewrite(const FixtureData& data) {
   Status written = WriteFixture(data, dir + "/Korvex.mdb");
   ASSERT_TRUE(written.ok()) << written.message();
+}
+
+void Rig::DamageRows(const std::string& table) {
+  const std::string path = dir + "/Korvex.mdb";
+  std::string bytes;
+  {
+    std::ifstream in(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  auto reader = MakeJetDispatchDb(DispatchDbOptions{path, "", ""});
+  ASSERT_TRUE(reader->Open().ok());
+  auto id = reader->Query("SELECT Id FROM MSysObjects WHERE Name = ?", {DbValue(table)});
+  ASSERT_TRUE(id.ok() && !id.value()->EndOfFile()) << table;
+  const auto tdef = static_cast<std::uint32_t>(DbValueNumber(id.value()->ValueAt(0).value())) & 0xFFFFFF;
+  const auto pages = jet::DataPages(bytes, 4096).Of(tdef);
+  ASSERT_FALSE(pages.empty()) << table;
+  bytes.replace(pages[0] * 4096 + 12, 2, "\xff\x7f");  // a row count beyond the page
+  // A new file, as the dispatch product's compaction leaves one: seen as changed at once.
+  std::ofstream(path + ".new", std::ios::binary | std::ios::trunc) << bytes;
+  fs::rename(path + ".new", path);
 }
 
 void Rig::Load() {

@@ -138,15 +138,19 @@ class RecordingMaps : public MapWriters {
   }
   Status BuildEarthLocal(std::int16_t mode) override {
     log.push_back("local " + std::to_string(mode));
+    if (on_build) on_build("local");
     return Status::Ok();
   }
   Status BuildEarthFile(std::int16_t mode) override {
     log.push_back("file " + std::to_string(mode));
+    if (on_build) on_build("file");
     return Status::Ok();
   }
   std::string MapFileName() const override { return map_file; }
   std::vector<std::string> log;
   std::string map_file;
+  // Runs inside each map document's build ("local", "file"), as its reading would.
+  std::function<void(const std::string&)> on_build;
 };
 
 // A form on a fixture database in a temporary folder, with everything recorded.
@@ -157,6 +161,9 @@ class Rig {
 
   // Rewrites the database between ticks, as the dispatch product would.
   void Rewrite(const FixtureData& data);
+  // Damages the first data page of |table| in the database file, so that the table no
+  // longer reads whole.
+  void DamageRows(const std::string& table);
   // Form_Load, which must succeed.
   void Load();
   // Runs ticks until |n| have run.

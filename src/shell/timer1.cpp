@@ -30,6 +30,7 @@ void frmVantrelP::Timer1_Timer() {
     }
     CloseConnections();
     db_.Close();
+    db_.EndCycle();
     FinishCycle();
   } else {
     ShowProblem(fault);
@@ -95,6 +96,7 @@ Status frmVantrelP::Tick() {
   ShowLab("Connecting...");
 
   Status run = RunCycle();
+  db_.EndCycle();
   if (run.code() == ErrorCode::kStopped) return run;
   CloseConnections();
   FinishCycle();
@@ -104,6 +106,21 @@ Status frmVantrelP::Tick() {
 // Steps from the first connect to the database close. Returns kStopped when the program is
 // ending; every other failure is noted in cycle_ and the cycle goes on where it can.
 Status frmVantrelP::RunCycle() {
+  // Everything the cycle publishes, the map documents first, comes from one state of the
+  // database, and only from one whose tables all read whole: otherwise nothing is published
+  // and the due slots wait out their back-off.
+  if (Status taken = db_.BeginCycle(DispatchTables()); !taken.ok()) {
+    for (std::int32_t slot : cycle_.due) BackOff(slot);
+    NoteProblem(db_.LastOpenStatus().ok()
+                    ? "Dispatch database not read whole, nothing published: " + taken.message()
+                    : DescribeOpenFailure());
+    return Status::Ok();
+  }
+  // The site settings come from that state too.
+  if (db_.StateId() != settings_state_) {
+    if (Status read = FetchWebParam(); !read.ok()) ShowLab(read.message());
+  }
+
   const bool feed_ok = OpenConnection(Session::kMapFeed, FTPremote);
 
   if (Status built = maps_.BuildEarthLocal(2); !built.ok()) NoteProblem(built.message());

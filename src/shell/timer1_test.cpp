@@ -404,5 +404,84 @@ TEST(Timer1, ADatabaseThatAppearsAfterStartUpIsReadBeforeTheCycleBuilds) {
   EXPECT_TRUE(rig.form->bWebL);
 }
 
+// The map documents open and close the database themselves; the slots use the cycle's open.
+// All of them see the state of the file the cycle began with, while the dispatch product
+// rewrites the file in the middle of the cycle; the next cycle sees the new one.
+TEST(Timer1, EverySlotAndBothMapDocumentsOfACycleReadOneStateOfTheDatabase) {
+  Rig rig;
+  rig.Load();
+  std::vector<std::string> seen;
+  auto read_stamp = [&](DispatchDb& db) {
+    auto r = db.Query("SELECT VersionStamp FROM Version WHERE VersionID = 2");
+    seen.push_back(r.ok() && !r.value()->EndOfFile() ? r.value()->Text("VersionStamp").value() : "<none>");
+  };
+  FixtureData changed;
+  changed.stamp2 = "s2-b";
+  rig.maps.on_build = [&](const std::string& which) {
+    ASSERT_TRUE(rig.db->Open().ok());
+    read_stamp(*rig.db);
+    rig.db->Close();
+    if (which == "local") rig.Rewrite(changed);
+  };
+  rig.sections.action = [&](site::SiteHost& host, std::int32_t slot) {
+    read_stamp(host.Db());
+    if (slot == 3) rig.Rewrite(changed);
+    return Status::Ok();
+  };
+  rig.Ticks(1);
+  EXPECT_EQ(std::vector<std::string>(9, "s2-a"), seen);
+
+  seen.clear();
+  rig.form->lCountdown[2] = 0;
+  rig.Ticks(1);
+  EXPECT_EQ(std::vector<std::string>(3, "s2-b"), seen);
+}
+
+TEST(Timer1, ATableThatDoesNotReadWholePublishesNothingThatCycle) {
+  Rig rig;
+  rig.maps.map_file = "KXABC.kml";
+  rig.Load();
+  rig.DamageRows("VTFields");
+  const std::size_t mark = rig.view.log.size();
+  rig.Ticks(1);
+  frmVantrelP& f = *rig.form;
+  EXPECT_TRUE(rig.sections.slots.empty());
+  EXPECT_TRUE(rig.ftp.log.empty()) << "no server was even connected";
+  EXPECT_EQ((std::vector<std::string>{"network link"}), rig.maps.log) << "no map document was written";
+  ASSERT_EQ(1u, f.LastCycle().problems.size());
+  const std::string& problem = f.LastCycle().problems[0];
+  EXPECT_NE(std::string::npos, problem.find("nothing published")) << problem;
+  EXPECT_NE(std::string::npos, problem.find("VTFields")) << problem;
+  EXPECT_EQ("status: " + problem, rig.view.With("status", mark).back());
+  for (std::int32_t slot = 1; slot <= 7; ++slot) EXPECT_EQ(f.kFirstBackoffTicks, f.lCountdown[slot]) << slot;
+  EXPECT_FALSE(rig.db->IsOpen());
+
+  // Repaired: the slots come due after their back-off and publish.
+  rig.Rewrite(FixtureData());
+  rig.Ticks(f.kFirstBackoffTicks + 1);
+  EXPECT_EQ((Slots{1, 2, 3, 4, 5, 6, 7}), rig.sections.slots);
+  EXPECT_TRUE(f.LastCycle().problems.empty());
+  EXPECT_EQ("upload feed.example KXABC.kml", rig.ftp.With("upload").front());
+}
+
+// A cycle whose state of the file is not the one the site settings were read from reads
+// them again: the pages never get the prefix or the targets of an older file.
+TEST(Timer1, ACycleReadsTheSiteSettingsOfItsOwnStateOfTheDatabase) {
+  Rig rig;
+  rig.Load();
+  FixtureData moved;
+  moved.Set("CenterID", std::nullopt, "XYZ");
+  moved.Set("WebIP", std::nullopt, "other.example");
+  rig.Rewrite(moved);
+  std::vector<std::string> prefixes;
+  rig.sections.action = [&](site::SiteHost& host, std::int32_t) {
+    prefixes.push_back(host.State().sPrefix);
+    return Status::Ok();
+  };
+  rig.Ticks(1);  // not a settings tick
+  EXPECT_EQ(std::vector<std::string>(7, "KXXYZ"), prefixes);
+  EXPECT_EQ(1u, rig.ftp.With("connect other.example").size());
+}
+
 }  // namespace
 }  // namespace vantrel::shell::testing

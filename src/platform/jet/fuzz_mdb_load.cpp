@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The reader on its own, table by table.
   auto header = vantrel::jet::ParseJetHeader(bytes, "fuzz.mdb");
   if (header.ok()) {
-    auto file = vantrel::jet::MdbFile::Open("fuzz.mdb", bytes, header.value());
+    auto file = vantrel::jet::MdbFile::Open("fuzz.mdb", bytes, nullptr, header.value());
     if (file.ok()) {
       for (const auto& name : file.value()->TableNames()) {
         auto def = file.value()->ReadDef(name);

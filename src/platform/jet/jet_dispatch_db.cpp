@@ -1,200 +1,160 @@
 #include "platform/jet/jet_dispatch_db.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <map>
-
+#include "platform/jet/database_state.h"
 #include "platform/jet/jet_header.h"
 #include "platform/jet/jet_snapshot.h"
-#include "platform/jet/jet_sql.h"
-#include "platform/jet/mdb_file.h"
-#include "platform/jet/sqlite_store.h"
 
 namespace vantrel {
 namespace {
 
-using jet::MdbFile;
-using jet::SqliteStore;
-using jet::TableDef;
+using jet::DatabaseState;
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
-
-Result<std::string> ReadWholeFile(const std::string& path) {
-  std::error_code ec;
-  const auto status = std::filesystem::status(path, ec);
-  if (ec || !std::filesystem::exists(status))
-    return Status(ErrorCode::kNotFound, path + ": no such database file");
-  if (!std::filesystem::is_regular_file(status))
-    return Status(ErrorCode::kInvalidInput, path + ": not a database file (not a regular file)");
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-  if (!file) {
-    const int error = errno;
-    return Status(error == EACCES ? ErrorCode::kPermission : ErrorCode::kIo,
-                  path + ": cannot open the database file: " + std::strerror(error));
-  }
-  std::string bytes;
-  char buffer[1 << 16];
-  for (;;) {
-    const std::size_t n = std::fread(buffer, 1, sizeof buffer, file.get());
-    bytes.append(buffer, n);
-    if (n < sizeof buffer) break;
-  }
-  if (std::ferror(file.get()))
-    return Status(ErrorCode::kIo, path + ": reading the database file failed");
-  return bytes;
-}
+// A file that changes while it is copied is copied again, this many times in all.
+constexpr int kCopyAttempts = 3;
 
 class JetDispatchDb : public DispatchDb {
  public:
-  explicit JetDispatchDb(DispatchDbOptions options)
+  JetDispatchDb(DispatchDbOptions options, jet::AfterCopyHook after_copy)
       : options_(std::move(options)),
+        after_copy_(std::move(after_copy)),
         last_open_(ErrorCode::kInvalidInput, options_.path + ": the database is not open") {}
 
   Status Open() override {
     Close();
-    last_open_ = DoOpen();
+    last_open_ = Reach();
+    if (last_open_.ok()) session_ = std::make_shared<Session>(Session{state_});
     return last_open_;
   }
-  bool IsOpen() const override { return file_ != nullptr; }
+  bool IsOpen() const override { return session_ != nullptr; }
   Status LastOpenStatus() const override { return last_open_; }
   std::string Path() const override { return options_.path; }
 
   Result<std::unique_ptr<Snapshot>> Query(std::string_view jet_sql,
                                           const std::vector<DbValue>& params) override {
-    if (!IsOpen()) return last_open_.ok() ? NotOpen() : last_open_;
-    auto translated = jet::TranslateJetSql(jet_sql);
-    if (!translated.ok()) return translated.status().WithContext(options_.path);
-    for (const auto& name : translated.value().names) {
-      if (auto table = file_->FindTable(name)) VANTREL_RETURN_IF_ERROR(EnsureLoaded(*table).status());
-    }
-    auto rows = store_->Query(translated.value().sql, params);
-    if (!rows.ok()) return rows.status();
-    return jet::MakeSnapshot(std::move(rows.value()), options_.general_date_pattern);
+    if (!IsOpen()) return NotOpen();
+    return session_->state->Query(jet_sql, params);
   }
 
   Result<std::unique_ptr<KeyedTable>> OpenTable(std::string_view table, std::string_view index) override {
-    if (!IsOpen()) return last_open_.ok() ? NotOpen() : last_open_;
-    auto name = file_->FindTable(table);
-    if (!name) return NoTable(table);
-    auto def = EnsureLoaded(*name);
-    if (!def.ok()) return def.status();
-    auto column = KeyColumn(*def.value(), index);
-    if (!column.ok()) return column.status();
-    VANTREL_RETURN_IF_ERROR(store_->CreateIndex(*name, column.value()));
-    return jet::MakeKeyedTable(store_, *name, column.value(), options_.general_date_pattern);
+    if (!IsOpen()) return NotOpen();
+    auto keyed = session_->state->KeyedLookup(table, index);
+    if (!keyed.ok()) return keyed.status();
+    // The table's seeks fail once this open is closed: the pointer it gets shares the open's
+    // lifetime, not the state's.
+    std::shared_ptr<jet::SqliteStore> store(session_, session_->state->Store().get());
+    return jet::MakeKeyedTable(store, keyed->table, keyed->column, options_.general_date_pattern);
   }
 
   Result<std::vector<std::string>> FieldNames(std::string_view table) override {
-    if (!IsOpen()) return last_open_.ok() ? NotOpen() : last_open_;
-    auto name = file_->FindTable(table);
-    if (!name) return NoTable(table);
-    auto def = file_->ReadDef(*name);
-    if (!def.ok()) return def.status();
-    std::vector<std::string> names;
-    for (const auto& c : def.value().columns) names.push_back(c.name);
-    return names;
+    if (!IsOpen()) return NotOpen();
+    return session_->state->FieldNames(table);
   }
 
-  void Close() override {
-    loaded_.clear();
-    store_.reset();
-    file_.reset();
+  void Close() override { session_.reset(); }
+
+  Status BeginCycle(const std::vector<std::string>& tables) override {
+    EndCycle();
+    Close();
+    last_open_ = Reach();
+    if (!last_open_.ok()) return last_open_;
+    VANTREL_RETURN_IF_ERROR(state_->LoadTables(tables));
+    held_ = true;
+    return Status::Ok();
+  }
+  void EndCycle() override { held_ = false; }
+  std::uint64_t StateId() const override { return state_ ? state_->Id() : 0; }
+
+  JetDbStats Stats() const {
+    JetDbStats stats = totals_;
+    if (state_) {
+      stats.tables_loaded += state_->TablesLoaded();
+      stats.rows_loaded += state_->RowsLoaded();
+      stats.statements = state_->Store()->Stats();
+      stats.store_bytes = state_->Store()->Bytes();
+    }
+    return stats;
   }
 
  private:
-  Status DoOpen() {
-    auto bytes = ReadWholeFile(options_.path);
-    if (!bytes.ok()) return bytes.status();
-    auto header = jet::ParseJetHeader(bytes.value(), options_.path);
-    if (!header.ok()) return header.status();
+  struct Session {
+    std::shared_ptr<DatabaseState> state;
+  };
+
+  Status NotOpen() const {
+    return last_open_.ok() ? Status(ErrorCode::kInvalidInput, options_.path + ": the database is not open")
+                           : last_open_;
+  }
+
+  Status CheckPassword(const jet::JetHeader& header) const {
     // First with the password setting, then without: the engine accepts the setting when it
     // matches the file's password, and no password only when the file has none.
-    const std::string& stored = header.value().password;
-    if (!stored.empty() && stored != options_.password) {
-      return Status(ErrorCode::kPermission,
-                    options_.path + (options_.password.empty()
-                                         ? ": the database has a password and none is set"
-                                         : ": wrong database password"));
+    if (header.password.empty() || header.password == options_.password) return Status::Ok();
+    return Status(ErrorCode::kPermission,
+                  options_.path + (options_.password.empty() ? ": the database has a password and none is set"
+                                                             : ": wrong database password"));
+  }
+
+  // The state of the file an open reaches: the held one during a cycle, the kept one while
+  // the file is unchanged, else the file read anew.
+  Status Reach() {
+    if (held_) return Status::Ok();
+    auto identity = jet::ReadFileIdentity(options_.path);
+    if (!identity.ok()) {
+      Forget();
+      return identity.status();
     }
-    auto file = MdbFile::Open(options_.path, std::move(bytes.value()), header.value());
-    if (!file.ok()) return file.status();
-    auto store = SqliteStore::Create(options_.path);
-    if (!store.ok()) return store.status();
-    file_ = std::move(file.value());
-    store_ = std::move(store.value());
+    if (state_ && state_->Identity() == identity.value()) return CheckPassword(state_->Header());
+    // A file that was refused for what it holds is refused again until it changes.
+    if (refused_ && refused_->first == identity.value()) return refused_->second;
+    Forget();
+    auto image = jet::ReadFileImage(options_.path, kCopyAttempts, after_copy_);
+    if (!image.ok()) return image.status();
+    ++totals_.file_copies;
+    jet::FileIdentity read = image->identity;
+    auto refuse = [&](Status status) {
+      refused_.emplace(std::move(read), status);
+      return status;
+    };
+    auto header = jet::ParseJetHeader(image->bytes, options_.path);
+    if (!header.ok()) return refuse(header.status());
+    if (Status password = CheckPassword(header.value()); !password.ok()) return refuse(password);
+    auto state = DatabaseState::Load(options_.path, std::move(image.value()), header.value(), ++last_id_,
+                                     options_.general_date_pattern);
+    if (!state.ok()) return refuse(state.status());
+    state_ = std::move(state.value());
     return Status::Ok();
   }
 
-  Status NotOpen() const { return Status(ErrorCode::kInvalidInput, options_.path + ": the database is not open"); }
-  Status NoTable(std::string_view table) const {
-    return Status(ErrorCode::kNotFound, options_.path + ": no table " + std::string(table) + " in the database");
-  }
-
-  Result<const TableDef*> EnsureLoaded(const std::string& name) {
-    auto it = loaded_.find(name);
-    if (it != loaded_.end()) return &it->second;
-    auto def = file_->ReadDef(name);
-    if (!def.ok()) return def.status();
-    auto loader = store_->CreateTable(def.value());
-    if (!loader.ok()) return loader.status();
-    Status status = file_->ReadRows(name, [&](const std::vector<DbValue>& row) { return loader.value()->Add(row); });
-    if (status.ok()) status = loader.value()->Finish();
-    if (!status.ok()) {
-      loader.value().reset();
-      store_->DropTable(name);
-      return status;
+  // Drops the kept state (its tables count on in the totals).
+  void Forget() {
+    if (state_) {
+      totals_.tables_loaded += state_->TablesLoaded();
+      totals_.rows_loaded += state_->RowsLoaded();
     }
-    auto [pos, inserted] = loaded_.emplace(name, std::move(def.value()));
-    (void)inserted;
-    return &pos->second;
-  }
-
-  // The field a keyed lookup on |index| searches: the file's own index when the table has
-  // any; otherwise a field of that name, or for "PrimaryKey" the field <Table>ID or else the
-  // first field.
-  Result<std::string> KeyColumn(const TableDef& def, std::string_view index) const {
-    auto missing = [&] {
-      return Status(ErrorCode::kNotFound, options_.path + ": no index " + std::string(index) +
-                                              " on table " + def.name);
-    };
-    if (!def.indexes.empty()) {
-      for (const auto& idx : def.indexes)
-        if (EqualNoCase(idx.name, index)) return def.columns[static_cast<std::size_t>(idx.columns.front())].name;
-      return missing();
-    }
-    for (const auto& c : def.columns)
-      if (EqualNoCase(c.name, index)) return c.name;
-    if (EqualNoCase(index, "PrimaryKey")) {
-      for (const auto& c : def.columns)
-        if (EqualNoCase(c.name, def.name + "ID")) return c.name;
-      return def.columns.front().name;
-    }
-    return missing();
+    state_.reset();
+    refused_.reset();
   }
 
   DispatchDbOptions options_;
+  jet::AfterCopyHook after_copy_;
   Status last_open_;
-  std::unique_ptr<MdbFile> file_;
-  std::shared_ptr<SqliteStore> store_;
-  std::map<std::string, TableDef> loaded_;
+  std::shared_ptr<DatabaseState> state_;
+  std::optional<std::pair<jet::FileIdentity, Status>> refused_;
+  std::shared_ptr<Session> session_;  // while open
+  bool held_ = false;
+  std::uint64_t last_id_ = 0;
+  JetDbStats totals_;
 };
 
 }  // namespace
 
-std::unique_ptr<DispatchDb> MakeJetDispatchDb(DispatchDbOptions options) {
-  return std::make_unique<JetDispatchDb>(std::move(options));
+std::unique_ptr<DispatchDb> MakeJetDispatchDb(DispatchDbOptions options, jet::AfterCopyHook after_copy) {
+  return std::make_unique<JetDispatchDb>(std::move(options), std::move(after_copy));
+}
+
+JetDbStats JetStats(const DispatchDb& db) {
+  if (const auto* jet = dynamic_cast<const JetDispatchDb*>(&db)) return jet->Stats();
+  return {};
 }
 
 }  // namespace vantrel

@@ -1,19 +1,39 @@
 #pragma once
 // The real dispatch database: the Jet file read with libmdb into an in-memory SQLite
-// database, one per open. See dispatch_db.h for the contract.
+// database. See dispatch_db.h for the contract.
 //
-// Open reads the whole file into memory, so one open sees one state of the file whatever
-// the dispatch product writes meanwhile. The password check is the engine's: the setting
-// must match the password stored in the file's header, and an open without a password
-// succeeds only when the file has none. Each table is loaded the first time a statement
-// names it.
+// An open that finds the file changed (or reads it for the first time) copies the whole
+// file into memory once, checked to be the same file before and after, so the state it
+// reaches is whole whatever the dispatch product writes meanwhile. That state is kept: a
+// later open of the unchanged file (same identity, db_file.h) reaches it again without
+// reading anything, and each table is loaded the first time a statement names it. The
+// password check is the engine's: the setting must match the password stored in the file's
+// header, and an open without a password succeeds only when the file has none.
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "common/dispatch_db.h"
+#include "platform/jet/db_file.h"
+#include "platform/jet/sqlite_store.h"
 
 namespace vantrel {
 
-std::unique_ptr<DispatchDb> MakeJetDispatchDb(DispatchDbOptions options);
+// |after_copy| is for tests (db_file.h).
+std::unique_ptr<DispatchDb> MakeJetDispatchDb(DispatchDbOptions options,
+                                              jet::AfterCopyHook after_copy = nullptr);
+
+// What a database made by MakeJetDispatchDb has done so far, for benchmarks and tests.
+struct JetDbStats {
+  std::int64_t file_copies = 0;    // whole-file reads
+  std::int64_t tables_loaded = 0;  // in all states read
+  std::int64_t rows_loaded = 0;
+  std::int64_t store_bytes = 0;  // of the current state
+  // The statements run on the current state.
+  std::vector<jet::SqliteStore::StatementStats> statements;
+};
+// All zero for a database of another kind.
+JetDbStats JetStats(const DispatchDb& db);
 
 }  // namespace vantrel

@@ -84,7 +84,8 @@ double ParseDouble(const char* text) {
 
 struct MdbFile::Impl {
   std::string file_name;
-  std::string bytes;  // libmdb reads from this buffer; it must outlive |mdb|
+  std::string_view bytes;  // libmdb reads from this buffer; |owner| keeps it alive
+  std::shared_ptr<const void> owner;
   JetHeader header;
   MdbPtr mdb;
   std::vector<std::string> table_names;
@@ -379,14 +380,17 @@ MdbFile::~MdbFile() {
   impl_->tables.clear();
 }
 
-Result<std::unique_ptr<MdbFile>> MdbFile::Open(std::string file_name, std::string bytes,
+Result<std::unique_ptr<MdbFile>> MdbFile::Open(std::string file_name, std::string_view bytes,
+                                               std::shared_ptr<const void> owner,
                                                const JetHeader& header) {
   auto impl = std::make_unique<Impl>();
   impl->file_name = std::move(file_name);
-  impl->bytes = std::move(bytes);
+  impl->bytes = bytes;
+  impl->owner = std::move(owner);
   impl->header = header;
   impl->page_count = impl->bytes.size() / static_cast<std::size_t>(header.page_size);
-  impl->mdb.reset(mdb_open_buffer(impl->bytes.data(), impl->bytes.size(), MDB_NOFLAGS));
+  // libmdb only reads the buffer (through a read-only stream); its parameter is not const.
+  impl->mdb.reset(mdb_open_buffer(const_cast<char*>(impl->bytes.data()), impl->bytes.size(), MDB_NOFLAGS));
   if (!impl->mdb || !impl->mdb->fmt)
     return Status(ErrorCode::kInvalidInput, impl->file_name + ": not an Access database");
   VANTREL_RETURN_IF_ERROR(impl->ReadCatalog());

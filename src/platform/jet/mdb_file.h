@@ -1,7 +1,7 @@
 #pragma once
-// One Jet database file read with libmdb from an in-memory copy of its bytes: the catalog,
-// table definitions and rows as typed values. Everything is read from the copy taken at
-// open, so what it returns does not change while the file on disk is rewritten.
+// One Jet database file read with libmdb from the bytes of one state of the file: the
+// catalog, table definitions and rows as typed values. Everything is read from those bytes,
+// so what it returns does not change while the file on disk is rewritten.
 // libmdb types stay inside mdb_file.cpp.
 
 #include <functional>
@@ -24,9 +24,11 @@ using RowSink = std::function<Status(const std::vector<DbValue>& row)>;
 
 class MdbFile {
  public:
-  // Opens the whole file |bytes| (already checked by ParseJetHeader). |file_name| names the
-  // file in messages.
-  static Result<std::unique_ptr<MdbFile>> Open(std::string file_name, std::string bytes,
+  // Opens the whole file |bytes| (already checked by ParseJetHeader), which |owner| keeps
+  // alive; the MdbFile holds |owner| as long as it lives. |file_name| names the file in
+  // messages.
+  static Result<std::unique_ptr<MdbFile>> Open(std::string file_name, std::string_view bytes,
+                                                std::shared_ptr<const void> owner,
                                                 const JetHeader& header);
   ~MdbFile();
   MdbFile(const MdbFile&) = delete;

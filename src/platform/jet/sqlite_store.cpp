@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cstring>
+#include <unordered_map>
 
 #include "common/number_text.h"
 #include "platform/jet/date_key.h"
@@ -42,37 +43,50 @@ bool SameType(const char* decl, const char* type) {
   return decl && sqlite3_stricmp(decl, type) == 0;
 }
 
-int Bind(sqlite3_stmt* stmt, int index, const DbValue& v) {
+// How a result column is read back: by the type its source column was declared with.
+enum ColumnRead : int { kPlain = 0, kDate = 1, kBool = 2 };
+
+int ReadOf(const char* decl) {
+  if (SameType(decl, kDateType)) return kDate;
+  if (SameType(decl, kBoolType)) return kBool;
+  return kPlain;
+}
+
+// |copy|: SQLite copies text and blobs (a value that does not outlive the call).
+int Bind(sqlite3_stmt* stmt, int index, const DbValue& v, bool copy) {
   struct Visitor {
     sqlite3_stmt* stmt;
     int index;
+    bool copy;
     int operator()(const DbNull&) const { return sqlite3_bind_null(stmt, index); }
     int operator()(const DbBool& b) const { return sqlite3_bind_int64(stmt, index, b.value ? -1 : 0); }
     int operator()(std::int64_t n) const { return sqlite3_bind_int64(stmt, index, n); }
     int operator()(double d) const { return sqlite3_bind_double(stmt, index, d); }
     int operator()(const std::string& s) const {
-      return sqlite3_bind_text(stmt, index, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+      return sqlite3_bind_text(stmt, index, s.data(), static_cast<int>(s.size()),
+                               copy ? SQLITE_TRANSIENT : SQLITE_STATIC);
     }
     int operator()(const DateTime& t) const { return sqlite3_bind_double(stmt, index, DateKey(t)); }
   };
-  return std::visit(Visitor{stmt, index}, v);
+  return std::visit(Visitor{stmt, index, copy}, v);
 }
 
-// A loaded blob keeps its bytes; bind it as a blob so it is not taken as text.
+// A loaded blob keeps its bytes; bind it as a blob so it is not taken as text. The row lives
+// until the insert has run, so nothing is copied.
 int BindCell(sqlite3_stmt* stmt, int index, const DbValue& v, ColumnKind kind) {
   if (kind == ColumnKind::kBlob) {
     if (const auto* s = std::get_if<std::string>(&v))
-      return sqlite3_bind_blob(stmt, index, s->data(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
+      return sqlite3_bind_blob(stmt, index, s->data(), static_cast<int>(s->size()), SQLITE_STATIC);
   }
-  return Bind(stmt, index, v);
+  return Bind(stmt, index, v, false);
 }
 
-DbValue ColumnValue(sqlite3_stmt* stmt, int i, const char* decl) {
+DbValue ColumnValue(sqlite3_stmt* stmt, int i, int read) {
   const int type = sqlite3_column_type(stmt, i);
   if (type == SQLITE_NULL) return DbNull{};
-  if (SameType(decl, kDateType) && (type == SQLITE_FLOAT || type == SQLITE_INTEGER))
+  if (read == kDate && (type == SQLITE_FLOAT || type == SQLITE_INTEGER))
     return FromDateKey(sqlite3_column_double(stmt, i));
-  if (SameType(decl, kBoolType) && (type == SQLITE_FLOAT || type == SQLITE_INTEGER))
+  if (read == kBool && (type == SQLITE_FLOAT || type == SQLITE_INTEGER))
     return DbBool{sqlite3_column_double(stmt, i) != 0};
   switch (type) {
     case SQLITE_INTEGER: return std::int64_t{sqlite3_column_int64(stmt, i)};
@@ -87,6 +101,18 @@ DbValue ColumnValue(sqlite3_stmt* stmt, int i, const char* decl) {
   }
 }
 
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t k = 0; k < a.size(); ++k)
+    if (AsciiLower(a[k]) != AsciiLower(b[k])) return false;
+  return true;
+}
+
+// Idle prepared statements kept per text: one per level of nesting a page builder reaches.
+constexpr std::size_t kIdlePerText = 4;
+
 }  // namespace
 
 std::string QuoteName(std::string_view name) {
@@ -99,9 +125,28 @@ std::string QuoteName(std::string_view name) {
   return out;
 }
 
+std::optional<int> SqliteStore::ResultShape::Column(std::string_view name) const {
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (EqualNoCase(names[i], name)) return static_cast<int>(i);
+  return std::nullopt;
+}
+
+// One statement text: its idle prepared statements and what running it has cost.
+struct SqliteStore::Prepared {
+  std::vector<StmtPtr> idle;
+  std::shared_ptr<const SqliteStore::ResultShape> shape;
+  SqliteStore::StatementStats stats;
+};
+
+namespace {
+using CachedStatement = SqliteStore::Prepared;
+}  // namespace
+
 struct SqliteStore::Impl {
   std::string file_name;
   DbPtr db;
+  // Declared after |db|: its statements are finalized before the database is closed.
+  std::unordered_map<std::string, std::unique_ptr<CachedStatement>> cache;
 
   Status Fail(int rc, std::string_view sql) const {
     const std::string message = sqlite3_errmsg(db.get());
@@ -136,9 +181,81 @@ struct SqliteStore::Impl {
     if (!stmt) return Status(ErrorCode::kInvalidInput, file_name + ": empty statement");
     return stmt;
   }
+
+  // The cache entry of |sql|, prepared (and kept idle) the first time.
+  Result<CachedStatement*> Find(const std::string& sql) {
+    auto it = cache.find(sql);
+    if (it != cache.end()) return it->second.get();
+    auto stmt = Prepare(sql);
+    if (!stmt.ok()) return stmt.status();
+    auto entry = std::make_unique<CachedStatement>();
+    auto shape = std::make_shared<ResultShape>();
+    const int columns = sqlite3_column_count(stmt.value().get());
+    for (int i = 0; i < columns; ++i) {
+      const char* name = sqlite3_column_name(stmt.value().get(), i);
+      shape->names.emplace_back(name ? name : "");
+      shape->kinds.push_back(ReadOf(sqlite3_column_decltype(stmt.value().get(), i)));
+    }
+    entry->shape = std::move(shape);
+    entry->stats.sql = sql;
+    entry->stats.prepared = 1;
+    entry->idle.push_back(std::move(stmt.value()));
+    return cache.emplace(sql, std::move(entry)).first->second.get();
+  }
+
+  // A prepared statement of |entry|: an idle one, or a new one while the others run.
+  Result<StmtPtr> Acquire(CachedStatement* entry) {
+    if (!entry->idle.empty()) {
+      StmtPtr stmt = std::move(entry->idle.back());
+      entry->idle.pop_back();
+      return stmt;
+    }
+    auto stmt = Prepare(entry->stats.sql);
+    if (!stmt.ok()) return stmt.status();
+    ++entry->stats.prepared;
+    return std::move(stmt.value());
+  }
+
+  void Release(CachedStatement* entry, StmtPtr stmt) {
+    sqlite3_stmt* raw = stmt.get();
+    entry->stats.full_scan_steps += sqlite3_stmt_status(raw, SQLITE_STMTSTATUS_FULLSCAN_STEP, 1);
+    entry->stats.sorts += sqlite3_stmt_status(raw, SQLITE_STMTSTATUS_SORT, 1);
+    entry->stats.auto_indexes += sqlite3_stmt_status(raw, SQLITE_STMTSTATUS_AUTOINDEX, 1);
+    // Its parameters are all bound again by the next run.
+    sqlite3_reset(raw);
+    if (entry->idle.size() < kIdlePerText) entry->idle.push_back(std::move(stmt));
+  }
 };
 
 namespace {
+
+class StoreCursor : public SqliteStore::Cursor {
+ public:
+  StoreCursor(SqliteStore::Impl* store, CachedStatement* entry, StmtPtr stmt)
+      : store_(store), entry_(entry), stmt_(std::move(stmt)) {}
+  ~StoreCursor() override { store_->Release(entry_, std::move(stmt_)); }
+
+  const SqliteStore::ResultShape& Shape() const override { return *entry_->shape; }
+  bool AtEnd() const override { return at_end_; }
+  Status Next() override {
+    if (at_end_) return Status::Ok();
+    const int rc = sqlite3_step(stmt_.get());
+    if (rc == SQLITE_ROW) return Status::Ok();
+    at_end_ = true;
+    if (rc == SQLITE_DONE) return Status::Ok();
+    return store_->Fail(rc, entry_->stats.sql);
+  }
+  DbValue Value(int column) const override {
+    if (at_end_ || column < 0 || column >= static_cast<int>(entry_->shape->kinds.size())) return DbNull{};
+    return ColumnValue(stmt_.get(), column, entry_->shape->kinds[static_cast<std::size_t>(column)]);
+  }
+
+ private:
+  SqliteStore::Impl* store_;
+  CachedStatement* entry_;
+  StmtPtr stmt_;
+  bool at_end_ = false;
+};
 
 class TableLoader : public SqliteStore::Loader {
  public:
@@ -154,7 +271,8 @@ class TableLoader : public SqliteStore::Loader {
     for (std::size_t i = 0; i < n; ++i) BindCell(stmt, static_cast<int>(i + 1), row[i], kinds_[i]);
     const int rc = sqlite3_step(stmt);
     sqlite3_reset(stmt);
-    sqlite3_clear_bindings(stmt);
+    // Every cell is bound again for the next row; only a short row leaves old ones behind.
+    if (n < kinds_.size()) sqlite3_clear_bindings(stmt);
     if (rc != SQLITE_DONE)
       return Status(ErrorCode::kDatabase, file_name_ + ": loading a row failed: " + sqlite3_errmsg(db_));
     return Status::Ok();
@@ -182,13 +300,23 @@ SqliteStore::SqliteStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 SqliteStore::~SqliteStore() = default;
 
 Result<std::unique_ptr<SqliteStore>> SqliteStore::Create(std::string file_name) {
+  // SQLite counts its memory under a process-wide lock unless told not to before its first
+  // use; the store never reads the counts. (Refused harmlessly once SQLite is running.)
+  static const int kNoMemoryStatistics = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+  (void)kNoMemoryStatistics;
   auto impl = std::make_unique<Impl>();
   impl->file_name = std::move(file_name);
   sqlite3* raw = nullptr;
-  const int rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  // One thread uses the store: no locking on each call.
+  const int rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                                 nullptr);
   impl->db.reset(raw);
   if (rc != SQLITE_OK)
     return Status(ErrorCode::kInternal, "in-memory database: " + std::string(sqlite3_errstr(rc)));
+  // Nothing here is ever rolled back after a commit or kept past the process: no journal, and
+  // sorts stay in memory instead of temporary files.
+  VANTREL_RETURN_IF_ERROR(impl->Exec("PRAGMA journal_mode = OFF"));
+  VANTREL_RETURN_IF_ERROR(impl->Exec("PRAGMA temp_store = MEMORY"));
   return std::unique_ptr<SqliteStore>(new SqliteStore(std::move(impl)));
 }
 
@@ -224,41 +352,72 @@ void SqliteStore::DropTable(const std::string& table) {
   (void)impl_->Exec("DROP TABLE IF EXISTS " + QuoteName(table));
 }
 
-Status SqliteStore::CreateIndex(const std::string& table, const std::string& column) {
-  return impl_->Exec("CREATE INDEX IF NOT EXISTS " + QuoteName("vt_" + table + "_" + column) +
-                     " ON " + QuoteName(table) + " (" + QuoteName(column) + ")");
+Status SqliteStore::CreateIndex(const std::string& table, const std::vector<IndexKey>& columns) {
+  std::string name = "vt_" + table;
+  std::string list;
+  for (const auto& c : columns) {
+    name += "_" + c.column + (c.descending ? "_desc" : "");
+    if (!list.empty()) list += ", ";
+    list += QuoteName(c.column) + (c.descending ? " DESC" : "");
+  }
+  return impl_->Exec("CREATE INDEX IF NOT EXISTS " + QuoteName(name) + " ON " + QuoteName(table) + " (" +
+                     list + ")");
 }
 
-Result<RowSet> SqliteStore::Query(std::string_view sql, const std::vector<DbValue>& params) {
-  auto prepared = impl_->Prepare(sql);
-  if (!prepared.ok()) return prepared.status();
-  sqlite3_stmt* stmt = prepared.value().get();
-  const int expected = sqlite3_bind_parameter_count(stmt);
+Result<SqliteStore::Prepared*> SqliteStore::Prepare(const std::string& sql) { return impl_->Find(sql); }
+
+Result<std::unique_ptr<SqliteStore::Cursor>> SqliteStore::Run(const std::string& sql,
+                                                              const std::vector<DbValue>& params) {
+  auto entry = impl_->Find(sql);
+  if (!entry.ok()) return entry.status();
+  return Run(entry.value(), params);
+}
+
+Result<std::unique_ptr<SqliteStore::Cursor>> SqliteStore::Run(Prepared* entry, const std::vector<DbValue>& params) {
+  auto stmt = impl_->Acquire(entry);
+  if (!stmt.ok()) return stmt.status();
+  sqlite3_stmt* raw = stmt.value().get();
+  auto cursor = std::make_unique<StoreCursor>(impl_.get(), entry, std::move(stmt.value()));
+  const int expected = sqlite3_bind_parameter_count(raw);
   if (expected != static_cast<int>(params.size()))
     return Status(ErrorCode::kInvalidInput,
-                  impl_->file_name + ": the statement takes " + IntText(expected) +
-                      " parameters, " + IntText(static_cast<std::int64_t>(params.size())) + " given (statement: " +
-                      std::string(sql) + ")");
-  for (std::size_t i = 0; i < params.size(); ++i) Bind(stmt, static_cast<int>(i + 1), params[i]);
+                  impl_->file_name + ": the statement takes " + IntText(expected) + " parameters, " +
+                      IntText(static_cast<std::int64_t>(params.size())) + " given (statement: " +
+                      entry->stats.sql + ")");
+  for (std::size_t i = 0; i < params.size(); ++i) Bind(raw, static_cast<int>(i + 1), params[i], true);
+  ++entry->stats.runs;
+  VANTREL_RETURN_IF_ERROR(cursor->Next());
+  return std::unique_ptr<Cursor>(std::move(cursor));
+}
 
+Result<RowSet> SqliteStore::Query(const std::string& sql, const std::vector<DbValue>& params) {
+  auto cursor = Run(sql, params);
+  if (!cursor.ok()) return cursor.status();
+  Cursor& rows = *cursor.value();
   RowSet result;
-  const int columns = sqlite3_column_count(stmt);
-  std::vector<const char*> decls(columns);
-  for (int i = 0; i < columns; ++i) {
-    const char* name = sqlite3_column_name(stmt, i);
-    result.names.emplace_back(name ? name : "");
-    decls[i] = sqlite3_column_decltype(stmt, i);
-  }
-  for (;;) {
-    const int rc = sqlite3_step(stmt);
-    if (rc == SQLITE_DONE) break;
-    if (rc != SQLITE_ROW) return impl_->Fail(rc, sql);
+  result.names = rows.Shape().names;
+  const int columns = static_cast<int>(result.names.size());
+  while (!rows.AtEnd()) {
     std::vector<DbValue> row;
-    row.reserve(columns);
-    for (int i = 0; i < columns; ++i) row.push_back(ColumnValue(stmt, i, decls[i]));
+    row.reserve(static_cast<std::size_t>(columns));
+    for (int i = 0; i < columns; ++i) row.push_back(rows.Value(i));
     result.rows.push_back(std::move(row));
+    VANTREL_RETURN_IF_ERROR(rows.Next());
   }
   return result;
+}
+
+std::int64_t SqliteStore::Bytes() const {
+  int used = 0;
+  int highest = 0;
+  sqlite3_db_status(impl_->db.get(), SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0);
+  return used;
+}
+
+std::vector<SqliteStore::StatementStats> SqliteStore::Stats() const {
+  std::vector<StatementStats> out;
+  for (const auto& [sql, entry] : impl_->cache) out.push_back(entry->stats);
+  return out;
 }
 
 }  // namespace vantrel::jet

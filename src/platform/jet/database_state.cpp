@@ -1,0 +1,216 @@
+#include "platform/jet/database_state.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/jet/dispatch_indexes.h"
+#include "platform/jet/jet_literals.h"
+#include "platform/jet/jet_snapshot.h"
+#include "platform/jet/jet_sql.h"
+#include "platform/jet/storage_order.h"
+
+namespace vantrel::jet {
+namespace {
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+// The definition's own spelling of |column|, or nothing.
+std::optional<std::string> ColumnOf(const TableDef& def, std::string_view column) {
+  for (const auto& c : def.columns)
+    if (EqualNoCase(c.name, column)) return c.name;
+  return std::nullopt;
+}
+
+}  // namespace
+
+Result<std::unique_ptr<DatabaseState>> DatabaseState::Load(std::string file_name, FileImage image,
+                                                           const JetHeader& header, std::uint64_t id,
+                                                           std::string general_date_pattern) {
+  std::unique_ptr<DatabaseState> state(new DatabaseState());
+  state->file_name_ = std::move(file_name);
+  state->pattern_ = std::move(general_date_pattern);
+  state->id_ = id;
+  state->header_ = header;
+  state->identity_ = std::move(image.identity);
+  state->image_.bytes = image.bytes;
+  state->image_.owner = image.owner;
+  auto file = MdbFile::Open(state->file_name_, image.bytes, std::move(image.owner), header);
+  if (!file.ok()) return file.status();
+  auto store = SqliteStore::Create(state->file_name_);
+  if (!store.ok()) return store.status();
+  state->file_ = std::move(file.value());
+  state->store_ = std::move(store.value());
+  return state;
+}
+
+Status DatabaseState::NoTable(std::string_view table) const {
+  return Status(ErrorCode::kNotFound, file_name_ + ": no table " + std::string(table) + " in the database");
+}
+
+Result<std::unique_ptr<Snapshot>> DatabaseState::Query(std::string_view jet_sql,
+                                                       const std::vector<DbValue>& params) {
+  ParameterizedSql* bound = &scratch_;
+  if (Status taken = ParameterizeJetSql(jet_sql, params, scratch_); !taken.ok()) return taken.WithContext(file_name_);
+  auto it = shapes_.find(bound->shape);
+  if (it == shapes_.end()) {
+    auto translated = TranslateJetSql(bound->shape);
+    if (!translated.ok()) return translated.status().WithContext(file_name_);
+    Shape shape;
+    shape.sql = WithStorageOrderTies(translated->sql);
+    for (const auto& name : translated->names) {
+      auto table = file_->FindTable(name);
+      if (table && std::find(shape.tables.begin(), shape.tables.end(), *table) == shape.tables.end())
+        shape.tables.push_back(*table);
+    }
+    it = shapes_.emplace(bound->shape, std::move(shape)).first;
+  }
+  Shape& shape = it->second;
+  if (!shape.statement) {
+    for (const auto& table : shape.tables) VANTREL_RETURN_IF_ERROR(EnsureLoaded(table).status());
+    auto prepared = store_->Prepare(shape.sql);
+    if (!prepared.ok()) return prepared.status();
+    shape.statement = prepared.value();
+  }
+  auto cursor = store_->Run(shape.statement, bound->values);
+  if (!cursor.ok()) return cursor.status();
+  return MakeSnapshot(store_, std::move(cursor.value()), pattern_);
+}
+
+Result<DatabaseState::Keyed> DatabaseState::KeyedLookup(std::string_view table, std::string_view index) {
+  auto name = file_->FindTable(table);
+  if (!name) return NoTable(table);
+  auto def = EnsureLoaded(*name);
+  if (!def.ok()) return def.status();
+  auto column = KeyColumn(*def.value(), index);
+  if (!column.ok()) return column.status();
+  VANTREL_RETURN_IF_ERROR(store_->CreateIndex(*name, {{column.value()}}));
+  return Keyed{*name, column.value()};
+}
+
+Result<std::vector<std::string>> DatabaseState::FieldNames(std::string_view table) {
+  auto name = file_->FindTable(table);
+  if (!name) return NoTable(table);
+  const TableDef* def = nullptr;
+  TableDef read;
+  if (auto it = loaded_.find(*name); it != loaded_.end()) {
+    def = &it->second;
+  } else {
+    auto fresh = file_->ReadDef(*name);
+    if (!fresh.ok()) return fresh.status();
+    read = std::move(fresh.value());
+    def = &read;
+  }
+  std::vector<std::string> names;
+  for (const auto& c : def->columns) names.push_back(c.name);
+  return names;
+}
+
+Status DatabaseState::LoadTables(const std::vector<std::string>& tables) {
+  for (const auto& table : tables) {
+    auto name = file_->FindTable(table);
+    if (!name) continue;
+    VANTREL_RETURN_IF_ERROR(EnsureLoaded(*name).status());
+  }
+  return Status::Ok();
+}
+
+Result<const TableDef*> DatabaseState::EnsureLoaded(const std::string& name) {
+  if (auto it = loaded_.find(name); it != loaded_.end()) return &it->second;
+  if (auto it = failed_.find(name); it != failed_.end()) return it->second;
+  auto failed = [&](Status status) -> Status {
+    failed_.emplace(name, status);
+    return status;
+  };
+  auto def = file_->ReadDef(name);
+  if (!def.ok()) return failed(def.status());
+  auto loader = store_->CreateTable(def.value());
+  if (!loader.ok()) return failed(loader.status());
+  std::int64_t rows = 0;
+  Status status = file_->ReadRows(name, [&](const std::vector<DbValue>& row) {
+    ++rows;
+    return loader.value()->Add(row);
+  });
+  if (status.ok()) status = loader.value()->Finish();
+  // The rows are in the store: their pages of the copy are not needed again, and going
+  // before the indexes are made keeps the copy and the indexes from being held at once.
+  if (status.ok()) ReleaseRows(name);
+  // Made after the rows are in: one sort per index instead of an update per row.
+  for (const IndexColumns& index : DispatchIndexes(name)) {
+    if (!status.ok()) break;
+    std::vector<SqliteStore::IndexKey> columns;
+    for (const auto& c : index.columns)
+      if (auto column = ColumnOf(def.value(), c.name)) columns.push_back({*column, c.descending});
+    if (columns.size() == index.columns.size()) status = store_->CreateIndex(name, columns);
+  }
+  if (!status.ok()) {
+    loader.value().reset();
+    store_->DropTable(name);
+    return failed(status);
+  }
+  ++tables_loaded_;
+  rows_loaded_ += rows;
+  auto [pos, inserted] = loaded_.emplace(name, std::move(def.value()));
+  (void)inserted;
+  return &pos->second;
+}
+
+void DatabaseState::ReleaseRows(const std::string& table) {
+  // Jet 3's pages are smaller than a memory page; its files are small anyway.
+  const auto page_size = static_cast<std::size_t>(header_.page_size);
+  if (page_size < 4096) return;
+  if (!definitions_) {
+    // The catalog: Id is the TDEF page (low 24 bits), Type 1 a table.
+    definitions_.emplace();
+    auto catalog = file_->ReadDef("MSysObjects");
+    if (!catalog.ok()) return;
+    int id = -1, name = -1, type = -1;
+    for (std::size_t i = 0; i < catalog->columns.size(); ++i) {
+      const std::string& column = catalog->columns[i].name;
+      if (EqualNoCase(column, "Id")) id = static_cast<int>(i);
+      if (EqualNoCase(column, "Name")) name = static_cast<int>(i);
+      if (EqualNoCase(column, "Type")) type = static_cast<int>(i);
+    }
+    if (id < 0 || name < 0 || type < 0) return;
+    (void)file_->ReadRows("MSysObjects", [&](const std::vector<DbValue>& row) {
+      const auto* n = std::get_if<std::string>(&row[static_cast<std::size_t>(name)]);
+      const auto* i = std::get_if<std::int64_t>(&row[static_cast<std::size_t>(id)]);
+      const auto* k = std::get_if<std::int64_t>(&row[static_cast<std::size_t>(type)]);
+      if (n && i && k && (*k & 0x7F) == 1) definitions_->emplace(*n, static_cast<std::uint32_t>(*i) & 0x00FFFFFF);
+      return Status::Ok();
+    });
+    data_pages_.emplace(image_.bytes, page_size);
+  }
+  auto it = definitions_->find(table);
+  if (it == definitions_->end() || !data_pages_) return;
+  for (const std::uint32_t page : data_pages_->Of(it->second))
+    ReleaseImageBytes(image_, static_cast<std::size_t>(page) * page_size, page_size);
+}
+
+// The field a keyed lookup on |index| searches: the file's own index when the table has
+// any; otherwise a field of that name, or for "PrimaryKey" the field <Table>ID or else the
+// first field.
+Result<std::string> DatabaseState::KeyColumn(const TableDef& def, std::string_view index) const {
+  auto missing = [&] {
+    return Status(ErrorCode::kNotFound,
+                  file_name_ + ": no index " + std::string(index) + " on table " + def.name);
+  };
+  if (!def.indexes.empty()) {
+    for (const auto& idx : def.indexes)
+      if (EqualNoCase(idx.name, index)) return def.columns[static_cast<std::size_t>(idx.columns.front())].name;
+    return missing();
+  }
+  if (auto column = ColumnOf(def, index)) return *column;
+  if (EqualNoCase(index, "PrimaryKey")) {
+    if (auto column = ColumnOf(def, def.name + "ID")) return *column;
+    return def.columns.front().name;
+  }
+  return missing();
+}
+
+}  // namespace vantrel::jet

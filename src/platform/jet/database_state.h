@@ -1,0 +1,95 @@
+#pragma once
+// One state of the database file, loaded for statements: the copy of the file's bytes, its
+// catalog, and the in-memory store with the tables loaded so far. A state never changes:
+// tables are loaded into it the first time a statement names them (or all at once for an
+// update cycle), and a table that did not read whole stays an error of this state, so an
+// unchanged file is never read twice.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "common/dispatch_db.h"
+#include "platform/jet/data_pages.h"
+#include "platform/jet/db_file.h"
+#include "platform/jet/jet_header.h"
+#include "platform/jet/jet_literals.h"
+#include "platform/jet/mdb_file.h"
+#include "platform/jet/sqlite_store.h"
+#include "platform/jet/table_def.h"
+
+namespace vantrel::jet {
+
+class DatabaseState {
+ public:
+  // Opens the catalog of |image| (already checked by ParseJetHeader as |header|). |id| tells
+  // this state from the others of the same database.
+  static Result<std::unique_ptr<DatabaseState>> Load(std::string file_name, FileImage image,
+                                                     const JetHeader& header, std::uint64_t id,
+                                                     std::string general_date_pattern);
+
+  std::uint64_t Id() const { return id_; }
+  const FileIdentity& Identity() const { return identity_; }
+  const JetHeader& Header() const { return header_; }
+
+  // Runs a Jet statement (see DispatchDb::Query), loading the tables it names first.
+  Result<std::unique_ptr<Snapshot>> Query(std::string_view jet_sql, const std::vector<DbValue>& params);
+
+  // The catalog name of |table| and the field a keyed lookup on |index| searches, indexed.
+  struct Keyed {
+    std::string table;
+    std::string column;
+  };
+  Result<Keyed> KeyedLookup(std::string_view table, std::string_view index);
+
+  Result<std::vector<std::string>> FieldNames(std::string_view table);
+
+  // Loads every table of |tables| that the file has. Fails with the first that did not read
+  // whole, naming it and why.
+  Status LoadTables(const std::vector<std::string>& tables);
+
+  const std::shared_ptr<SqliteStore>& Store() const { return store_; }
+  std::int64_t TablesLoaded() const { return tables_loaded_; }
+  std::int64_t RowsLoaded() const { return rows_loaded_; }
+
+ private:
+  DatabaseState() = default;
+  Status NoTable(std::string_view table) const;
+  Result<const TableDef*> EnsureLoaded(const std::string& name);
+  Result<std::string> KeyColumn(const TableDef& def, std::string_view index) const;
+  // Gives back the memory of the copy's pages that hold the rows of |table|, which is loaded
+  // and never read from the file again.
+  void ReleaseRows(const std::string& table);
+
+  // What a statement shape becomes: its SQLite text, the tables it reads and, once they
+  // are loaded, its prepared statement.
+  struct Shape {
+    std::string sql;
+    std::vector<std::string> tables;
+    SqliteStore::Prepared* statement = nullptr;
+  };
+
+  std::string file_name_;
+  std::string pattern_;
+  std::uint64_t id_ = 0;
+  FileIdentity identity_;
+  FileImage image_;  // the copy of the file (its identity is in |identity_|)
+  JetHeader header_;
+  std::optional<DataPages> data_pages_;
+  std::optional<std::map<std::string, std::uint32_t>> definitions_;  // TDEF page of each table
+  std::unique_ptr<MdbFile> file_;
+  std::shared_ptr<SqliteStore> store_;
+  std::map<std::string, TableDef> loaded_;
+  std::map<std::string, Status> failed_;
+  std::unordered_map<std::string, Shape> shapes_;
+  ParameterizedSql scratch_;  // the statement being run; its buffers serve every statement
+  std::int64_t tables_loaded_ = 0;
+  std::int64_t rows_loaded_ = 0;
+};
+
+}  // namespace vantrel::jet

@@ -1,0 +1,261 @@
+// States of the database file: one read per state of the file, kept across opens, read
+// again when the file changes, copied whole even while it is being written; and the one
+// state an update cycle holds.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "platform/jet/data_pages.h"
+#include "platform/jet/jet_dispatch_db.h"
+#include "platform/jet/jet_fixture.h"
+
+namespace vantrel::jet {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::DispatchFixture;
+using testing::TempDir;
+using testing::WriteFixture;
+
+// The stamps have one length, so the files have one size.
+jet4::Database StampDb(const std::string& stamp) {
+  jet4::Database db;
+  db.tables.push_back({"Version",
+                       {{"VersionID", jet4::ColumnType::kLong, 0}, {"VersionStamp", jet4::ColumnType::kText, 50}},
+                       {{std::int64_t{2}, stamp}}});
+  db.tables.push_back({"Param", {{"ParamCode", jet4::ColumnType::kText, 50}}, {{std::string("CenterID")}}});
+  return db;
+}
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Writes |bytes| over the file itself (same inode), and puts its modification time back
+// when |keep_time|: a rewrite that size and modification time alone would not show.
+void RewriteInPlace(const fs::path& path, const std::string& bytes, bool keep_time) {
+  // File times move with the kernel's tick: give this change a time of its own.
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  struct stat before {};
+  ASSERT_EQ(0, ::stat(path.c_str(), &before));
+  const int fd = ::open(path.c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(static_cast<ssize_t>(bytes.size()), ::pwrite(fd, bytes.data(), bytes.size(), 0));
+  ASSERT_EQ(0, ::ftruncate(fd, static_cast<off_t>(bytes.size())));
+  ::close(fd);
+  if (keep_time) {
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(0, ::utimensat(AT_FDCWD, path.c_str(), times, 0));
+  }
+}
+
+// The bytes of the database |db| would be, written elsewhere.
+std::string BytesOf(const TempDir& dir, const jet4::Database& db) {
+  return ReadBytes(WriteFixture(dir, db, "scratch.mdb"));
+}
+
+std::string Stamp(DispatchDb& db) {
+  auto r = db.Query("SELECT VersionStamp FROM Version WHERE VersionID = 2");
+  if (!r.ok()) return "<" + r.status().message() + ">";
+  return r.value()->EndOfFile() ? "<none>" : r.value()->Text("VersionStamp").value();
+}
+
+TEST(JetFileState, AnUnchangedFileIsReadOnceForEveryOpen) {
+  TempDir dir;
+  const auto path = WriteFixture(dir, DispatchFixture());
+  auto db = MakeJetDispatchDb(DispatchDbOptions{path.string(), "", ""});
+  ASSERT_TRUE(db->Open().ok());
+  EXPECT_EQ("2026-03-07 10:00", Stamp(*db));
+  const std::uint64_t state = db->StateId();
+  const JetDbStats first = JetStats(*db);
+  for (int i = 0; i < 3; ++i) {
+    db->Close();
+    ASSERT_TRUE(db->Open().ok());
+    EXPECT_EQ("2026-03-07 10:00", Stamp(*db));
+  }
+  const JetDbStats later = JetStats(*db);
+  EXPECT_EQ(1, later.file_copies);
+  EXPECT_EQ(first.rows_loaded, later.rows_loaded) << "the table was loaded again";
+  EXPECT_EQ(state, db->StateId());
+}
+
+TEST(JetFileState, AChangedFileIsReadAgain) {
+  struct Case {
+    const char* name;
+    void (*change)(const TempDir&, const fs::path&);
+  };
+  const Case cases[] = {
+      {"replaced by a new file", [](const TempDir& dir, const fs::path&) { WriteFixture(dir, StampDb("after_")); }},
+      {"rewritten in place",
+       [](const TempDir& dir, const fs::path& path) { RewriteInPlace(path, BytesOf(dir, StampDb("after_")), false); }},
+      {"rewritten in place, same size and modification time",
+       [](const TempDir& dir, const fs::path& path) { RewriteInPlace(path, BytesOf(dir, StampDb("after_")), true); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const auto path = WriteFixture(dir, StampDb("before"));
+    ASSERT_EQ(fs::file_size(path), BytesOf(dir, StampDb("after_")).size());
+    auto db = MakeJetDispatchDb(DispatchDbOptions{path.string(), "", ""});
+    ASSERT_TRUE(db->Open().ok());
+    EXPECT_EQ("before", Stamp(*db));
+    const std::uint64_t state = db->StateId();
+    db->Close();
+    c.change(dir, path);
+    ASSERT_TRUE(db->Open().ok());
+    EXPECT_EQ("after_", Stamp(*db));
+    EXPECT_NE(state, db->StateId());
+    EXPECT_EQ(2, JetStats(*db).file_copies);
+  }
+}
+
+TEST(JetFileState, AFileRewrittenWhileItIsCopiedIsCopiedAgain) {
+  TempDir dir;
+  const auto path = WriteFixture(dir, StampDb("before"));
+  const std::string after = BytesOf(dir, StampDb("after_"));
+  std::string half_written = ReadBytes(path);
+  half_written.replace(0, after.size() / 2, after.substr(0, after.size() / 2));
+  // The writer is half-way through the first copy and done by the second.
+  auto db = MakeJetDispatchDb(DispatchDbOptions{path.string(), "", ""}, [&](int attempt) {
+    if (attempt == 1) RewriteInPlace(path, half_written, true);
+    if (attempt == 2) RewriteInPlace(path, after, true);
+  });
+  // The second copy was taken while the last write was made: the third one is whole.
+  ASSERT_TRUE(db->Open().ok()) << db->LastOpenStatus().message();
+  EXPECT_EQ("after_", Stamp(*db));
+  EXPECT_EQ(1, JetStats(*db).file_copies);
+}
+
+TEST(JetFileState, AFileThatKeepsChangingIsNotOpened) {
+  TempDir dir;
+  const auto path = WriteFixture(dir, StampDb("before"));
+  const std::string bytes[2] = {BytesOf(dir, StampDb("after1")), BytesOf(dir, StampDb("after2"))};
+  auto db = MakeJetDispatchDb(DispatchDbOptions{path.string(), "", ""},
+                              [&](int attempt) { RewriteInPlace(path, bytes[attempt % 2], false); });
+  const Status opened = db->Open();
+  EXPECT_EQ(ErrorCode::kIo, opened.code());
+  EXPECT_NE(std::string::npos, opened.message().find("kept changing")) << opened.message();
+  EXPECT_NE(std::string::npos, opened.message().find(path.string())) << opened.message();
+  EXPECT_FALSE(db->IsOpen());
+}
+
+TEST(JetFileState, AFileLargerThanAJetDatabaseIsRefusedUnread) {
+  TempDir dir;
+  const auto path = dir.path() / "Korvex.mdb";
+  std::ofstream(path).put('\0');
+  fs::resize_file(path, (std::uintmax_t{2} << 30) + 4096);  // sparse: nothing is written
+  auto db = MakeJetDispatchDb(DispatchDbOptions{path.string(), "", ""});
+  const Status opened = db->Open();
+  EXPECT_EQ(ErrorCode::kInvalidInput, opened.code());
+  EXPECT_NE(std::string::npos, opened.message().find("more than a Jet database can hold")) << opened.message();
+  EXPECT_EQ(0, JetStats(*db).file_copies);
+}
+
+TEST(JetCycle, EveryOpenOfACycleReachesItsStateWhateverHappensToTheFile) {
+  TempDir dir;
+  const auto path = WriteFixture(dir, StampDb("before"));
+  auto db = MakeJetDispatchDb(DispatchDbOptions{path.string(), "", ""});
+  ASSERT_TRUE(db->BeginCycle(DispatchTables()).ok());
+  EXPECT_FALSE(db->IsOpen());
+  const std::uint64_t state = db->StateId();
+  WriteFixture(dir, StampDb("after_"));
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(db->Open().ok());
+    EXPECT_EQ("before", Stamp(*db));
+    EXPECT_EQ(state, db->StateId());
+    db->Close();
+  }
+  fs::remove(path);
+  ASSERT_TRUE(db->Open().ok()) << "a cycle's opens do not look at the file";
+  db->Close();
+  db->EndCycle();
+  EXPECT_EQ(ErrorCode::kNotFound, db->Open().code());
+  WriteFixture(dir, StampDb("after_"));
+  ASSERT_TRUE(db->Open().ok());
+  EXPECT_EQ("after_", Stamp(*db));
+}
+
+TEST(JetCycle, TheCyclesTablesAreLoadedWhenItBegins) {
+  TempDir dir;
+  const auto path = WriteFixture(dir, DispatchFixture());
+  auto db = MakeJetDispatchDb(DispatchDbOptions{path.string(), "", ""});
+  ASSERT_TRUE(db->BeginCycle({"Incident", "IncidentType", "NoSuchTable"}).ok()) << "a missing table is no error";
+  const JetDbStats begun = JetStats(*db);
+  EXPECT_EQ(2, begun.tables_loaded);
+  ASSERT_TRUE(db->Open().ok());
+  auto rows = db->Query("SELECT Count(*) AS Ct FROM Incident, IncidentType WHERE Incident.IncidentTypeID = "
+                        "IncidentType.IncidentTypeID");
+  ASSERT_TRUE(rows.ok()) << rows.status().message();
+  EXPECT_EQ(begun.rows_loaded, JetStats(*db).rows_loaded);
+}
+
+// Page numbers of the data pages of |table| in |bytes|.
+std::vector<std::uint32_t> DataPagesOf(const fs::path& path, const std::string& bytes, const std::string& table) {
+  auto db = MakeJetDispatchDb(DispatchDbOptions{path.string(), "", ""});
+  EXPECT_TRUE(db->Open().ok());
+  auto id = db->Query("SELECT Id FROM MSysObjects WHERE Name = ?", {std::string(table)});
+  EXPECT_TRUE(id.ok() && !id.value()->EndOfFile());
+  const auto tdef = static_cast<std::uint32_t>(DbValueNumber(id.value()->ValueAt(0).value())) & 0xFFFFFF;
+  return DataPages(bytes, 4096).Of(tdef);
+}
+
+TEST(JetCycle, ACycleStopsAtATableThatDoesNotReadWholeAndSaysWhich) {
+  TempDir dir;
+  const auto path = WriteFixture(dir, DispatchFixture());
+  std::string bytes = ReadBytes(path);
+  const auto pages = DataPagesOf(path, bytes, "FireInfo");
+  ASSERT_FALSE(pages.empty());
+  bytes.replace(pages[0] * 4096 + 12, 2, "\xff\x7f");  // a row count beyond the page
+  RewriteInPlace(path, bytes, false);
+
+  auto db = MakeJetDispatchDb(DispatchDbOptions{path.string(), "", ""});
+  for (int i = 0; i < 2; ++i) {
+    const Status begun = db->BeginCycle(DispatchTables());
+    EXPECT_EQ(ErrorCode::kInvalidInput, begun.code());
+    EXPECT_NE(std::string::npos, begun.message().find("FireInfo")) << begun.message();
+    EXPECT_NE(std::string::npos, begun.message().find(path.string())) << begun.message();
+    EXPECT_TRUE(db->LastOpenStatus().ok()) << "the file itself opened";
+  }
+  EXPECT_EQ(1, JetStats(*db).file_copies) << "the unchanged file was read again";
+  // Not held: an open looks at the file, and reaches a repaired one.
+  WriteFixture(dir, DispatchFixture());
+  EXPECT_TRUE(db->BeginCycle(DispatchTables()).ok());
+}
+
+// The copy's pages of a loaded table are given back; nothing another table needs goes with
+// them, long values (kept on pages of no one table) included.
+TEST(JetCycle, TablesLoadedAfterOthersReadWhole) {
+  const std::string long_text(6000, 'x');
+  jet4::Database db;
+  for (const char* name : {"First", "Second"}) {
+    jet4::Table t{name, {{"ID", jet4::ColumnType::kLong, 0}, {"Note", jet4::ColumnType::kMemo, 0}}, {}};
+    for (int i = 0; i < 400; ++i) t.rows.push_back({std::int64_t{i}, std::string(name) + long_text.substr(0, i * 13)});
+    db.tables.push_back(std::move(t));
+  }
+  TempDir dir;
+  const auto path = WriteFixture(dir, db);
+  auto dispatch = MakeJetDispatchDb(DispatchDbOptions{path.string(), "", ""});
+  ASSERT_TRUE(dispatch->BeginCycle({"First"}).ok());
+  ASSERT_TRUE(dispatch->BeginCycle({"First", "Second"}).ok());
+  ASSERT_TRUE(dispatch->Open().ok());
+  for (const char* name : {"First", "Second"}) {
+    SCOPED_TRACE(name);
+    auto rows = dispatch->Query(std::string("SELECT ID, Note FROM ") + name + " ORDER BY ID");
+    ASSERT_TRUE(rows.ok()) << rows.status().message();
+    int n = 0;
+    for (auto& s = *rows.value(); !s.EndOfFile(); s.MoveNext(), ++n)
+      ASSERT_EQ(std::string(name) + long_text.substr(0, static_cast<std::size_t>(n) * 13), s.Text("Note").value());
+    EXPECT_EQ(400, n);
+  }
+}
+
+}  // namespace
+}  // namespace vantrel::jet

@@ -1,0 +1,119 @@
+// Results read row by row from the running statement: what the page builders rely on when
+// they nest look-ups inside a result, count a result, or read one after the database closed.
+// And the order of rows that tie on the ORDER BY, whichever index the store takes.
+
+#include <gtest/gtest.h>
+
+#include "platform/jet/jet_dispatch_db.h"
+#include "platform/jet/jet_fixture.h"
+
+namespace vantrel::jet {
+namespace {
+
+using testing::TempDir;
+using testing::WriteFixture;
+
+jet4::Database Numbers(int n, const std::string& tag = "n") {
+  jet4::Table t{"Numbers", {{"N", jet4::ColumnType::kLong, 0}, {"Tag", jet4::ColumnType::kText, 20}}, {}};
+  for (int i = 1; i <= n; ++i) t.rows.push_back({std::int64_t{i}, tag + std::to_string(i)});
+  jet4::Database db;
+  db.tables.push_back(std::move(t));
+  return db;
+}
+
+std::string Column(Snapshot& s, const char* field) {
+  std::string out;
+  for (; !s.EndOfFile(); s.MoveNext()) out += s.Text(field).value() + " ";
+  return out;
+}
+
+TEST(JetSnapshot, ResultsOfOneStatementNestWithoutDisturbingEachOther) {
+  TempDir dir;
+  auto db = testing::OpenDb(WriteFixture(dir, Numbers(4)));
+  auto outer = db->Query("SELECT N FROM Numbers WHERE N > 0 ORDER BY N");
+  ASSERT_TRUE(outer.ok());
+  std::string seen;
+  for (auto& o = *outer.value(); !o.EndOfFile(); o.MoveNext()) {
+    const std::string n = o.Text("N").value();
+    // The same statement with another literal, run while the outer one is still running.
+    auto inner = db->Query("SELECT N FROM Numbers WHERE N > " + n + " ORDER BY N");
+    ASSERT_TRUE(inner.ok());
+    seen += n + ":" + Column(*inner.value(), "N") + "| ";
+  }
+  EXPECT_EQ("1:2 3 4 | 2:3 4 | 3:4 | 4:| ", seen);
+}
+
+TEST(JetSnapshot, CountingAResultKeepsItsPlace) {
+  TempDir dir;
+  auto db = testing::OpenDb(WriteFixture(dir, Numbers(5)));
+  auto rows = db->Query("SELECT N FROM Numbers ORDER BY N");
+  ASSERT_TRUE(rows.ok());
+  Snapshot& s = *rows.value();
+  s.MoveNext();
+  s.MoveNext();
+  EXPECT_EQ(5, s.RecordCount());
+  EXPECT_EQ("3 4 5 ", Column(s, "N"));
+  EXPECT_EQ(5, s.RecordCount());
+  auto none = db->Query("SELECT N FROM Numbers WHERE N > 9");
+  ASSERT_TRUE(none.ok());
+  EXPECT_EQ(0, none.value()->RecordCount());
+  EXPECT_TRUE(none.value()->EndOfFile());
+}
+
+TEST(JetSnapshot, AResultIsReadToItsEndAfterTheDatabaseMovedOn) {
+  TempDir dir;
+  const auto path = WriteFixture(dir, Numbers(3, "old"));
+  auto db = testing::OpenDb(path);
+  auto rows = db->Query("SELECT Tag FROM Numbers ORDER BY N");
+  ASSERT_TRUE(rows.ok());
+  db->Close();
+  WriteFixture(dir, Numbers(3, "new"));
+  ASSERT_TRUE(db->Open().ok());
+  auto fresh = db->Query("SELECT Tag FROM Numbers ORDER BY N");
+  ASSERT_TRUE(fresh.ok());
+  EXPECT_EQ("new1 new2 new3 ", Column(*fresh.value(), "Tag"));
+  EXPECT_EQ("old1 old2 old3 ", Column(*rows.value(), "Tag"));
+}
+
+// Incidents of one minute come in the order the table stores them, newest minute first,
+// whichever index serves the statement: one by date, one by type and date, one by status
+// and date, or none.
+TEST(JetSnapshot, RowsThatTieOnTheOrderComeInStorageOrder) {
+  jet4::Table t{"Incident",
+                {{"IncidentID", jet4::ColumnType::kLong, 0},
+                 {"IncidentDate", jet4::ColumnType::kDateTime, 0},
+                 {"IncidentTypeID", jet4::ColumnType::kLong, 0},
+                 {"IncidentStatusID", jet4::ColumnType::kLong, 0}},
+                {}};
+  const DateTime noon{2026, 3, 5, 12, 0, 0};
+  const DateTime one{2026, 3, 5, 13, 0, 0};
+  // id, type, status: the ties of noon in neither id, type nor status order.
+  const int noon_rows[][3] = {{30, 3, 1}, {10, 2, 1}, {40, 2, 2}, {20, 3, 1}, {50, 2, 1}};
+  for (const auto& r : noon_rows)
+    t.rows.push_back({std::int64_t{r[0]}, noon, std::int64_t{r[1]}, std::int64_t{r[2]}});
+  t.rows.push_back({std::int64_t{5}, one, std::int64_t{2}, std::int64_t{1}});
+  jet4::Database fixture;
+  fixture.tables.push_back(std::move(t));
+  TempDir dir;
+  auto db = testing::OpenDb(WriteFixture(dir, fixture));
+  struct Case {
+    const char* where;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"", "5 30 10 40 20 50 "},
+      {"WHERE IncidentDate > #3/1/2026# AND IncidentDate < #4/1/2026#", "5 30 10 40 20 50 "},
+      {"WHERE IncidentTypeID = 2 AND IncidentDate > #3/1/2026#", "5 10 40 50 "},
+      {"WHERE IncidentStatusID = 1", "5 30 10 20 50 "},
+      {"WHERE IncidentStatusID > -1 AND IncidentTypeID <> 9", "5 30 10 40 20 50 "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    auto rows = db->Query(std::string("SELECT IncidentID FROM Incident ") + c.where + " ORDER BY IncidentDate DESC ");
+    ASSERT_TRUE(rows.ok()) << rows.status().message();
+    EXPECT_EQ(c.want, Column(*rows.value(), "IncidentID"));
+  }
+}
+
+}  // namespace
+}  // namespace vantrel::jet
