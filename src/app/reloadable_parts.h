@@ -3,6 +3,7 @@
 // they are built from replaceable when the settings are re-read (SIGHUP). A replacement
 // happens only while the program is idle: no database is open and no connection exists.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,9 +35,14 @@ class ReloadableDb final : public DispatchDb {
     return db_->FieldNames(table);
   }
   void Close() override { db_->Close(); }
+  Status BeginCycle(const std::vector<std::string>& tables) override { return db_->BeginCycle(tables); }
+  void EndCycle() override { db_->EndCycle(); }
+  // A replaced database never reaches a state number the previous one gave.
+  std::uint64_t StateId() const override { return (generation_ << 40) | db_->StateId(); }
 
  private:
   std::unique_ptr<DispatchDb> db_;
+  std::uint64_t generation_ = 0;
 };
 
 class ReloadableFtp final : public FtpFactory {

@@ -330,9 +330,8 @@ const std::vector<FaultRow>& FaultRows() {
           .DamageDb([](const fs::path& file) {
             return vantrel::test_support::DamageTableDefinition(file, "dbDate");
           })
-          .SomeSent({"KXDEMOstats.htm"})
-          .Says({"Slot 4 failed: the access log (table DBTime) cannot be read: ",
-                 "DBTime is damaged"}),
+          .Says({"Dispatch database not read whole, nothing published: ",
+                 "table DBTime is damaged"}),
   };
   return kRows;
 }
