@@ -1,6 +1,6 @@
 // Prints what an update cycle costs on three sample databases, side by side with mdb-export
 // of the tables the cycle reads: the first cycle (start-up's settings read and the first
-// tick, every slot built and published to file:// folders), a second cycle on the unchanged
+// tick, every slot and both map documents built and published to file:// folders), a second cycle on the unchanged
 // file, an idle tick (with and without its settings read), and the peak memory of the
 // process. Each size runs in a process of its own, so its peak memory is its own.
 //
@@ -32,6 +32,7 @@
 #include "common/clock.h"
 #include "common/number_text.h"
 #include "korvex_sample/sample_database.h"
+#include "mapfeed/earth_writers.h"
 #include "platform/jet/jet_dispatch_db.h"
 #include "platform/workstation/workstation.h"
 #include "shell/frm_vantrel_p.h"
@@ -123,7 +124,8 @@ int RunCycles(const fs::path& dir, bool statements) {
   auto db = vantrel::MakeJetDispatchDb(options);
   auto uploads = vantrel::app::MakeUploadLayer(settings, &pump);
   vantrel::app::SiteSections sections;
-  vantrel::shell::NoMapWriters maps;  // until the map feed is part of the program
+  GoogleEarth::EarthWriters maps(GoogleEarth::MapPlace{
+      *db, clock, settings.DispatchDir, settings.MapServiceAddress, settings.GeneralDateFormat, {}});
   vantrel::shell::frmVantrelP form(
       vantrel::shell::FormParts{clock, pump, view, *db, *uploads, sections, maps, machine, settings});
 
