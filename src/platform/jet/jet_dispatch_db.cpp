@@ -6,16 +6,18 @@
 #include <filesystem>
 #include <map>
 
+#include "common/number_text.h"
+#include "platform/jet/jet_format.h"
 #include "platform/jet/jet_header.h"
 #include "platform/jet/jet_snapshot.h"
 #include "platform/jet/jet_sql.h"
-#include "platform/jet/mdb_file.h"
+#include "platform/jet/jet_file.h"
 #include "platform/jet/sqlite_store.h"
 
 namespace vantrel {
 namespace {
 
-using jet::MdbFile;
+using jet::JetFile;
 using jet::SqliteStore;
 using jet::TableDef;
 
@@ -38,6 +40,11 @@ Result<std::string> ReadWholeFile(const std::string& path) {
     return Status(ErrorCode::kNotFound, path + ": no such database file");
   if (!std::filesystem::is_regular_file(status))
     return Status(ErrorCode::kInvalidInput, path + ": not a database file (not a regular file)");
+  // Refused before any of it is read: a Jet file cannot be larger.
+  const auto size = std::filesystem::file_size(path, ec);
+  if (!ec && size > jet::kMaxFileBytes)
+    return Status(ErrorCode::kInvalidInput, path + ": the file is " + IntText(static_cast<std::int64_t>(size)) +
+                                                " bytes, over the 2 GB a Jet database can hold");
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
   if (!file) {
     const int error = errno;
@@ -128,7 +135,9 @@ class JetDispatchDb : public DispatchDb {
                                          ? ": the database has a password and none is set"
                                          : ": wrong database password"));
     }
-    auto file = MdbFile::Open(options_.path, std::move(bytes.value()), header.value());
+    auto held = std::make_shared<const std::string>(std::move(bytes.value()));
+    const std::string_view view(*held);
+    auto file = JetFile::Open(options_.path, view, std::move(held), header.value());
     if (!file.ok()) return file.status();
     auto store = SqliteStore::Create(options_.path);
     if (!store.ok()) return store.status();
@@ -186,7 +195,7 @@ class JetDispatchDb : public DispatchDb {
 
   DispatchDbOptions options_;
   Status last_open_;
-  std::unique_ptr<MdbFile> file_;
+  std::unique_ptr<JetFile> file_;
   std::shared_ptr<SqliteStore> store_;
   std::map<std::string, TableDef> loaded_;
 };

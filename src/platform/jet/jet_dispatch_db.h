@@ -1,6 +1,6 @@
 #pragma once
-// The real dispatch database: the Jet file read with libmdb into an in-memory SQLite
-// database, one per open. See dispatch_db.h for the contract.
+// The real dispatch database: the Jet file read with the program's own reader into an
+// in-memory SQLite database, one per open. See dispatch_db.h for the contract.
 //
 // Open reads the whole file into memory, so one open sees one state of the file whatever
 // the dispatch product writes meanwhile. The password check is the engine's: the setting
