@@ -11,7 +11,7 @@ packages=(
   # build
   build-essential cmake pkg-config git
   libgtest-dev libgmock-dev
-  mdbtools mdbtools-dev libglib2.0-dev
+  mdbtools
   libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev
   qt6-base-dev
   clang libclang-rt-14-dev

@@ -180,7 +180,7 @@ void ExpectRowsMatch(const Table& table, const std::vector<std::vector<std::stri
 
 void CheckLibmdb(const std::filesystem::path& file, const Table& table) {
   {
-    SCOPED_TRACE("libmdb");
+    SCOPED_TRACE("mdb-json");
     const LibmdbTable read = ReadWithLibmdb(file, table.name);
     ASSERT_EQ("", read.error);
     std::vector<std::string> names;
