@@ -1,72 +1,14 @@
 #include "jet4/jet4_test_support.h"
 
-#include <nlohmann/json.hpp>
-
 #include <sstream>
+
+#include "support/mdb_json.h"
 
 namespace jet4::testing {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// One mdb-json line, {"key":value,...}: each key with its value as text, numbers exactly as
-// printed (so "3.5000" stays "3.5000" and a maximum printed past the double range stays
-// readable), binary values ({"$binary": ...}) as "<binary>". False on malformed text.
-bool ParseJsonRow(const std::string& line, std::vector<std::pair<std::string, std::string>>& cells) {
-  std::size_t i = 0;
-  auto skip = [&] {
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-  };
-  auto string = [&](std::string& out) {
-    if (i >= line.size() || line[i] != '"') return false;
-    ++i;
-    std::string text = "\"";
-    for (; i < line.size() && line[i] != '"'; ++i) {
-      text += line[i];
-      if (line[i] == '\\' && i + 1 < line.size()) text += line[++i];
-    }
-    if (i >= line.size()) return false;
-    ++i;
-    text += '"';
-    try {
-      out = nlohmann::json::parse(text).get<std::string>();
-    } catch (const std::exception&) {
-      return false;
-    }
-    return true;
-  };
-  skip();
-  if (i >= line.size() || line[i++] != '{') return false;
-  for (;;) {
-    skip();
-    if (i < line.size() && line[i] == '}') return true;
-    std::string key, value;
-    if (!string(key)) return false;
-    skip();
-    if (i >= line.size() || line[i++] != ':') return false;
-    skip();
-    if (i < line.size() && line[i] == '"') {
-      if (!string(value)) return false;
-    } else if (i < line.size() && line[i] == '{') {
-      const std::size_t close = line.find('}', i);
-      if (close == std::string::npos) return false;
-      i = close + 1;
-      value = "<binary>";
-    } else {
-      const std::size_t from = i;
-      while (i < line.size() && line[i] != ',' && line[i] != '}') ++i;
-      value = line.substr(from, i - from);
-      while (!value.empty() && value.back() == ' ') value.pop_back();
-      if (value == "true") value = "1";
-      if (value == "false") value = "0";
-      if (value == "null") value.clear();
-    }
-    cells.emplace_back(std::move(key), std::move(value));
-    skip();
-    if (i < line.size() && line[i] == ',') ++i;
-  }
-}
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -102,7 +44,7 @@ LibmdbTable ReadWithLibmdb(const fs::path& file, const std::string& table_name) 
   }
   for (const std::string& line : Lines(json.out)) {
     std::vector<std::pair<std::string, std::string>> cells;
-    if (!ParseJsonRow(line, cells)) {
+    if (!vantrel::test_support::ParseMdbJsonLine(line, cells)) {
       out.error = "mdb-json printed a line that is not JSON: " + line.substr(0, 200);
       return out;
     }
