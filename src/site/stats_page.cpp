@@ -28,9 +28,9 @@ std::string ExecutableLine(const SiteHost& host) {
 }
 
 Status AccessLog(SiteHost& host, PageFile& page) {
-  // A database without the log table simply has no log to show.
+  // A database without the log table simply has no log to show; a damaged one is an error.
   Result<std::unique_ptr<Snapshot>> rs = host.Db().Query("SELECT * FROM DBTime");
-  if (!rs.ok()) return Status::Ok();
+  if (!rs.ok()) return rs.status().code() == ErrorCode::kNotFound ? Status::Ok() : rs.status();
   Snapshot& snapshot = **rs;
   VANTREL_RETURN_IF_ERROR(page.WriteLine("Network Access Time Log:<br>"));
   const RowText row(host, snapshot);
