@@ -42,29 +42,31 @@ bool SameType(const char* decl, const char* type) {
   return decl && sqlite3_stricmp(decl, type) == 0;
 }
 
-int Bind(sqlite3_stmt* stmt, int index, const DbValue& v) {
+int Bind(sqlite3_stmt* stmt, int index, const DbValue& v, sqlite3_destructor_type keep = SQLITE_TRANSIENT) {
   struct Visitor {
     sqlite3_stmt* stmt;
     int index;
+    sqlite3_destructor_type keep;
     int operator()(const DbNull&) const { return sqlite3_bind_null(stmt, index); }
     int operator()(const DbBool& b) const { return sqlite3_bind_int64(stmt, index, b.value ? -1 : 0); }
     int operator()(std::int64_t n) const { return sqlite3_bind_int64(stmt, index, n); }
     int operator()(double d) const { return sqlite3_bind_double(stmt, index, d); }
     int operator()(const std::string& s) const {
-      return sqlite3_bind_text(stmt, index, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+      return sqlite3_bind_text(stmt, index, s.data(), static_cast<int>(s.size()), keep);
     }
     int operator()(const DateTime& t) const { return sqlite3_bind_double(stmt, index, DateKey(t)); }
   };
-  return std::visit(Visitor{stmt, index}, v);
+  return std::visit(Visitor{stmt, index, keep}, v);
 }
 
-// A loaded blob keeps its bytes; bind it as a blob so it is not taken as text.
+// A loaded blob keeps its bytes; bind it as a blob so it is not taken as text. The row
+// outlives the insert it is bound to, so its text is not copied.
 int BindCell(sqlite3_stmt* stmt, int index, const DbValue& v, ColumnKind kind) {
   if (kind == ColumnKind::kBlob) {
     if (const auto* s = std::get_if<std::string>(&v))
-      return sqlite3_bind_blob(stmt, index, s->data(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
+      return sqlite3_bind_blob(stmt, index, s->data(), static_cast<int>(s->size()), SQLITE_STATIC);
   }
-  return Bind(stmt, index, v);
+  return Bind(stmt, index, v, SQLITE_STATIC);
 }
 
 DbValue ColumnValue(sqlite3_stmt* stmt, int i, const char* decl) {
@@ -153,8 +155,8 @@ class TableLoader : public SqliteStore::Loader {
     const std::size_t n = std::min(row.size(), kinds_.size());
     for (std::size_t i = 0; i < n; ++i) BindCell(stmt, static_cast<int>(i + 1), row[i], kinds_[i]);
     const int rc = sqlite3_step(stmt);
+    // Every parameter is bound again for the next row.
     sqlite3_reset(stmt);
-    sqlite3_clear_bindings(stmt);
     if (rc != SQLITE_DONE)
       return Status(ErrorCode::kDatabase, file_name_ + ": loading a row failed: " + sqlite3_errmsg(db_));
     return Status::Ok();
@@ -185,7 +187,7 @@ Result<std::unique_ptr<SqliteStore>> SqliteStore::Create(std::string file_name) 
   auto impl = std::make_unique<Impl>();
   impl->file_name = std::move(file_name);
   sqlite3* raw = nullptr;
-  const int rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  const int rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   impl->db.reset(raw);
   if (rc != SQLITE_OK)
     return Status(ErrorCode::kInternal, "in-memory database: " + std::string(sqlite3_errstr(rc)));

@@ -29,12 +29,24 @@ void AppendUnit(std::string& out, char16_t unit, char16_t& pending) {
   }
 }
 
+// The length of the run of ASCII bytes (1..0x7F) at the start of [data, data + size).
+std::size_t AsciiRun(const unsigned char* data, std::size_t size) {
+  std::size_t n = 0;
+  while (n < size && data[n] != 0 && data[n] < 0x80) ++n;
+  return n;
+}
+
 }  // namespace
 
 void AppendUtf8FromUtf16Le(std::string& out, const unsigned char* data, std::size_t size) {
   char16_t pending = 0;
-  for (std::size_t i = 0; i + 1 < size; i += 2)
+  for (std::size_t i = 0; i + 1 < size; i += 2) {
+    if (data[i + 1] == 0 && data[i] < 0x80 && pending == 0) {
+      out += static_cast<char>(data[i]);
+      continue;
+    }
     AppendUnit(out, static_cast<char16_t>(data[i] | (data[i + 1] << 8)), pending);
+  }
   if (pending != 0) AppendUtf8(out, 0xFFFD);
 }
 
@@ -48,6 +60,14 @@ void AppendUtf8FromJet4Text(std::string& out, const unsigned char* data, std::si
       compressed = !compressed;
       ++i;
     } else if (compressed) {
+      if (pending == 0) {
+        // Most stored text is plain ASCII: copy each run at once.
+        if (const std::size_t run = AsciiRun(data + i, size - i); run > 0) {
+          out.append(reinterpret_cast<const char*>(data + i), run);
+          i += run;
+          continue;
+        }
+      }
       AppendUnit(out, data[i], pending);
       ++i;
     } else {
@@ -60,6 +80,7 @@ void AppendUtf8FromJet4Text(std::string& out, const unsigned char* data, std::si
 }
 
 void AppendUtf8FromCp1252(std::string& out, const unsigned char* data, std::size_t size) {
+  out.reserve(out.size() + size);
   for (std::size_t i = 0; i < size; ++i) {
     const unsigned char c = data[i];
     if (c < 0x80)
