@@ -7,7 +7,6 @@ namespace vantrel::jet {
 namespace {
 
 constexpr unsigned char kInlineMap = 0;
-constexpr unsigned char kReferenceMap = 1;
 constexpr std::size_t kInlineHead = 5;
 // A bitmap page starts with its type byte, a 1 and two unused bytes.
 constexpr std::size_t kBitmapPageHead = 4;
@@ -52,21 +51,19 @@ Result<std::vector<std::uint32_t>> UsageMapPages(const PageSource& pages, const 
   if (!span.ok()) return span.status();
   const unsigned char* row = pages.Page(map_page) + span.value().start;
   const std::size_t size = span.value().end - span.value().start;
-  if (size == 0) return Damaged(map_page, "empty usage map");
+  if (std::string problem = CheckUsageMap(row, size, pages.page_count()); !problem.empty())
+    return Damaged(map_page, problem);
   std::vector<std::uint32_t> out;
   if (row[0] == kInlineMap) {
-    if (size < kInlineHead) return Damaged(map_page, "usage map too short");
     VANTREL_RETURN_IF_ERROR(
         AddBitmap(row + kInlineHead, size - kInlineHead, Le32(row + 1), pages.page_count(), map_page, out));
     return out;
   }
-  if (row[0] != kReferenceMap) return Damaged(map_page, "unknown usage map type");
   const std::size_t bitmap_size = pages.page_size() - kBitmapPageHead;
   for (std::size_t k = 0; 1 + k * 4 + 4 <= size; ++k) {
     const std::uint32_t bitmap_page = Le32(row + 1 + k * 4);
     if (bitmap_page == 0) continue;
     const unsigned char* p = pages.Page(bitmap_page);
-    if (!p) return Damaged(map_page, "usage map names a page outside the file");
     if (p[0] != kUsageBitmapPageType) return Damaged(bitmap_page, "not a usage bitmap page");
     VANTREL_RETURN_IF_ERROR(AddBitmap(p + kBitmapPageHead, bitmap_size, std::uint64_t{k} * bitmap_size * 8,
                                       pages.page_count(), bitmap_page, out));
