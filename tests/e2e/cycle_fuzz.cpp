@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "platform/jet/jet_file.h"
 #include "platform/jet/jet_header.h"
 #include "support/test_support.h"
@@ -140,7 +142,8 @@ int main(int argc, char** argv) {
     if (option == "--time") seconds = std::atol(argv[i + 1]);
   }
   fs::create_directories(findings);
-  const fs::path work = fs::temp_directory_path() / ("vantrel-cycle-fuzz-" + std::to_string(seed));
+  const fs::path work =
+      fs::temp_directory_path() / ("vantrel-cycle-fuzz-" + std::to_string(seed) + "-" + std::to_string(getpid()));
   fs::remove_all(work);
   fs::create_directories(work);
   const fs::path good_path = work / "good.mdb";
