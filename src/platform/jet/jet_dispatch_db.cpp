@@ -56,6 +56,8 @@ Result<std::string> ReadWholeFile(const std::string& path) {
   for (;;) {
     const std::size_t n = std::fread(buffer, 1, sizeof buffer, file.get());
     bytes.append(buffer, n);
+    // A file that grew past the limit while it was read is refused by the reader.
+    if (bytes.size() > jet::kMaxFileBytes) break;
     if (n < sizeof buffer) break;
   }
   if (std::ferror(file.get()))

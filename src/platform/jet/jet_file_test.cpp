@@ -200,6 +200,50 @@ TEST(JetFileWholeReads, RefusesAFileOverTwoGigabytesBeforeReadingIt) {
   EXPECT_NE(std::string::npos, file.status().message().find("over the 2 GB")) << file.status().message();
 }
 
+// Every row of every table of |db| as text, table by table.
+std::string AllRows(DispatchDb& db) {
+  std::string out;
+  for (const char* table : {"Param", "Version", "IncidentType", "Incident", "Resource", "DBTime"}) {
+    auto r = db.Query(std::string("SELECT * FROM ") + table);
+    EXPECT_TRUE(r.ok()) << r.status().message();
+    if (!r.ok()) continue;
+    out += std::string(table) + ":\n";
+    for (auto& s = *r.value(); !s.EndOfFile(); s.MoveNext()) {
+      for (int c = 0; c < s.FieldCount(); ++c) out += DbValueText(s.ValueAt(c).value(), "") + "|";
+      out += "\n";
+    }
+  }
+  return out;
+}
+
+TEST(JetFileWholeReads, PagesEncryptedWithTheDatabaseKeyReadTheSame) {
+  testing::TempDir dir;
+  const auto plain_path = testing::WriteFixture(dir, testing::DispatchFixture(), "plain.mdb");
+  std::string bytes = test_support::ReadFile(plain_path);
+  // The key sits in the header's RC4-encrypted region; every later page is then encrypted
+  // with the key mixed with its page number.
+  constexpr std::uint32_t kKey = 0x5A3C9E11;
+  const std::string header_key("\xC7\xDA\x39\x6B", 4);
+  auto* header = reinterpret_cast<unsigned char*>(bytes.data());
+  Rc4(header_key, header + 0x18, 128);
+  PutU32(bytes, 0x3E, kKey);
+  Rc4(header_key, header + 0x18, 128);
+  for (std::size_t p = 1; p * kPage < bytes.size(); ++p) {
+    const std::uint32_t k = kKey ^ static_cast<std::uint32_t>(p);
+    const std::string page_key{static_cast<char>(k & 0xFF), static_cast<char>((k >> 8) & 0xFF),
+                               static_cast<char>((k >> 16) & 0xFF), static_cast<char>(k >> 24)};
+    Rc4(page_key, header + p * kPage, kPage);
+  }
+  const auto encrypted_path = dir.path() / "encrypted.mdb";
+  test_support::WriteFile(encrypted_path, bytes);
+  ASSERT_NE(test_support::ReadFile(plain_path).substr(2 * kPage, 64), bytes.substr(2 * kPage, 64));
+  auto plain = testing::OpenDb(plain_path);
+  auto encrypted = testing::OpenDb(encrypted_path);
+  const std::string want = AllRows(*plain);
+  EXPECT_NE(std::string::npos, want.find("KVX"));
+  EXPECT_EQ(want, AllRows(*encrypted));
+}
+
 TEST(JetFieldValues, DecimalsAndGuids) {
   struct NumericCase {
     const char* name;
