@@ -115,6 +115,13 @@ std::string FieldDecoder::Decode(const ColumnLayout& column, const Field& f, con
       if (!need(4)) break;
       out = std::int64_t{static_cast<std::int32_t>(Le32(p))};
       return "";
+    case kTypeBigInt: {
+      if (!need(8)) break;
+      std::int64_t v = 0;
+      std::memcpy(&v, p, 8);
+      out = v;
+      return "";
+    }
     case kTypeMoney: {
       if (!need(8)) break;
       std::int64_t scaled = 0;

@@ -98,6 +98,11 @@ Status JetFile::Impl::Rows(const std::string& name, const RowSink& sink) {
   auto found = Layout(name);
   if (!found.ok()) return found.status();
   const TableLayout& table = *found.value();
+  for (const ColumnLayout& column : table.columns)
+    if (!KnownType(column.type))
+      return Status(ErrorCode::kInvalidInput, file_name + ": table " + name + " cannot be read: its column " +
+                                                  column.name + " has type " + IntText(column.type) +
+                                                  ", which the reader does not know");
   auto data_pages = UsageMapPages(*pages, format, table.owned_map);
   if (!data_pages.ok()) return Damaged(name, "usage map: " + data_pages.status().message());
 

@@ -35,6 +35,7 @@ using test_support::ShellQuote;
 struct OwnTable {
   std::vector<ColumnDef> columns;
   std::vector<std::vector<DbValue>> rows;
+  std::string refused;  // the reader's message for a table with a column of an unknown type
 };
 
 // Every table of |path| through the program's reader; the test fails on any error.
@@ -58,7 +59,10 @@ std::map<std::string, OwnTable> ReadEveryTable(const fs::path& path, std::vector
       table.rows.push_back(row);
       return Status::Ok();
     });
-    EXPECT_TRUE(read.ok()) << read.message();
+    if (read.message().find("which the reader does not know") != std::string::npos)
+      table.refused = read.message();
+    else
+      EXPECT_TRUE(read.ok()) << read.message();
   }
   return tables;
 }
@@ -134,11 +138,13 @@ void CompareWithMdbReader(const fs::path& path, const std::string& password,
     const auto it = own.find(name);
     ASSERT_NE(own.end(), it);
     const nlohmann::json& theirs = json[name];
-    if (theirs.contains("error") && theirs["error"].get<std::string>() == "Unsupported column type") {
-      // Access keeps a column of a type no other reader knows in MSysAccessObjects: its
-      // other columns are compared with mdb-json.
-      std::cout << "mdb-reader cannot read table " << name << " of " << path.filename().string()
-                << " (a column of unsupported type): compared with mdb-json only\n";
+    // Access keeps a column of a type neither reader knows in MSysAccessObjects: both refuse
+    // the table.
+    const bool they_refuse = theirs.contains("error") && theirs["error"].get<std::string>() == "Unsupported column type";
+    EXPECT_EQ(they_refuse, !it->second.refused.empty()) << it->second.refused;
+    if (they_refuse) {
+      std::cout << "table " << name << " of " << path.filename().string()
+                << " refused by both readers (a column of a type neither knows)\n";
       continue;
     }
     ASSERT_FALSE(theirs.contains("error")) << theirs["error"];
@@ -182,6 +188,7 @@ void CompareWithMdbJson(const fs::path& path, const std::vector<std::string>& na
   for (const auto& name : names) {
     SCOPED_TRACE("table " + name);
     const OwnTable& table = own.at(name);
+    if (!table.refused.empty()) continue;  // libmdb leaves out the columns it cannot read
     const CommandResult json =
         RunShell("mdb-json -T '%Y-%m-%d %H:%M:%S' " + ShellQuote(path.string()) + " " + ShellQuote(name));
     ASSERT_EQ(0, json.exit_code) << json.err;

@@ -66,13 +66,19 @@ bool ReadName(const Cursor& c, const JetFormat& format, std::size_t& at, std::st
 
 }  // namespace
 
+bool KnownType(int type) {
+  return (type >= kTypeBool && type <= kTypeMemo) || type == kTypeGuid || type == kTypeNumeric ||
+         type == kTypeComplex || type == kTypeBigInt;
+}
+
 ColumnKind KindOfType(int type) {
   switch (type) {
     case kTypeBool: return ColumnKind::kBool;
     case kTypeByte:
     case kTypeInt:
     case kTypeLong:
-    case kTypeComplex: return ColumnKind::kInteger;
+    case kTypeComplex:
+    case kTypeBigInt: return ColumnKind::kInteger;
     case kTypeMoney:
     case kTypeFloat:
     case kTypeDouble:

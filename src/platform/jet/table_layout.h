@@ -30,7 +30,11 @@ enum ColumnType : int {
   kTypeGuid = 0x0F,
   kTypeNumeric = 0x10,
   kTypeComplex = 0x12,
+  kTypeBigInt = 0x13,
 };
+
+// Whether the reader decodes values of type |type|.
+bool KnownType(int type);
 
 struct ColumnLayout {
   std::string name;
