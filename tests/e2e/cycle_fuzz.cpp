@@ -203,6 +203,9 @@ int main(int argc, char** argv) {
       finding = "hang";
     } else if (result.exit_code < 0) {
       finding = "crash";
+    } else if (result.err.find("Sanitizer") != std::string::npos ||
+               result.err.find("runtime error:") != std::string::npos) {
+      finding = "sanitizer report: " + result.err.substr(0, 300);
     } else if (result.exit_code == 0) {
       ++published;
       errors.clear();
