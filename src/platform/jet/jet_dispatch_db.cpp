@@ -7,11 +7,11 @@
 #include <map>
 
 #include "common/number_text.h"
+#include "platform/jet/jet_file.h"
 #include "platform/jet/jet_format.h"
 #include "platform/jet/jet_header.h"
 #include "platform/jet/jet_snapshot.h"
 #include "platform/jet/jet_sql.h"
-#include "platform/jet/jet_file.h"
 #include "platform/jet/sqlite_store.h"
 
 namespace vantrel {
