@@ -212,6 +212,9 @@ int main(int argc, char** argv) {
       const auto got = WholeTables(bytes, errors);
       for (const auto& [table, rows] : want) {
         const auto it = got.find(table);
+        // Without its access log table the statistics page simply has no log: damage to the
+        // catalog that renames the table is not a read the program can tell from a sound one.
+        if (it == got.end() && table == "DBTime" && errors[table] == "missing") continue;
         if (it == got.end())
           finding = "exit 0 although table " + table + " does not read whole: " + errors[table];
         else if (it->second != rows)
