@@ -27,7 +27,6 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 packages=(
   # build and run the publisher
   build-essential cmake pkg-config
-  mdbtools mdbtools-dev libglib2.0-dev
   libsqlite3-dev libcurl4-openssl-dev
   qt6-base-dev
   # korvex-sample, the demo's sample database
@@ -36,6 +35,8 @@ packages=(
 if [ "$tests" -eq 1 ]; then
   packages+=(
     git libgtest-dev libgmock-dev
+    # mdbtools' command-line readers, beside the program's own reader
+    mdbtools
     clang libclang-rt-14-dev
     # FTP servers, window and tray
     python3 python3-pyftpdlib python3-openssl vsftpd openssl

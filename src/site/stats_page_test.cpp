@@ -132,6 +132,25 @@ TEST_F(StatsPageTest, ADamagedAccessLogIsAnErrorAndKeepsTheOldPage) {
             testing::FileNames(dir_.path()));
 }
 
+TEST_F(StatsPageTest, ADamagedAccessLogIsAnErrorNotAMissingLog) {
+  Open(Fixture());
+  // The log table's definition: the page holding its column name ComputerName. Its row
+  // count one too high makes the table read short.
+  const auto path = dir_.path() / "Korvex.mdb";
+  std::string bytes = ReadFile(path);
+  const std::string name = std::string("C\0o\0m\0p\0u\0t\0e\0r\0N\0a\0m\0e\0", 24);
+  std::size_t page = 0;
+  for (std::size_t p = 3; p * 4096 < bytes.size() && page == 0; ++p)
+    if (bytes[p * 4096] == 0x02 && bytes.substr(p * 4096, 4096).find(name) != std::string::npos) page = p;
+  ASSERT_NE(0u, page);
+  bytes[page * 4096 + 16] = static_cast<char>(bytes[page * 4096 + 16] + 1);
+  testing::WriteFile(path, bytes);
+  ASSERT_TRUE(db_->Open().ok());
+  const Status status = BuildStats(host_);
+  ASSERT_FALSE(status.ok());
+  EXPECT_NE(std::string::npos, status.message().find("table DBTime is damaged")) << status.message();
+}
+
 TEST_F(StatsPageTest, TheExecutableNameMatchesAsTheFileSystemDecides) {
   Open(Fixture());
   // Whether this folder tells letter case apart decides whether another spelling counts.

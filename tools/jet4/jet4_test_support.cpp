@@ -1,11 +1,8 @@
 #include "jet4/jet4_test_support.h"
 
-// clang-format off
-#include <glib.h>
-#include <mdbtools.h>
-// clang-format on
+#include <sstream>
 
-#include <memory>
+#include "support/mdb_json.h"
 
 namespace jet4::testing {
 
@@ -13,73 +10,59 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct MdbCloser {
-  void operator()(MdbHandle* mdb) const { mdb_close(mdb); }
-};
-struct TableDefFree {
-  void operator()(MdbTableDef* table) const { mdb_free_tabledef(table); }
-};
-
-constexpr std::size_t kBindSize = 400000;
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty()) lines.push_back(line);
+  return lines;
+}
 
 }  // namespace
 
 LibmdbTable ReadWithLibmdb(const fs::path& file, const std::string& table_name) {
   LibmdbTable out;
-  std::unique_ptr<MdbHandle, MdbCloser> mdb(mdb_open(file.c_str(), MDB_NOFLAGS));
-  if (!mdb) {
-    out.error = "mdb_open failed";
+  const std::string args = ShellQuote(file.string()) + " " + ShellQuote(table_name);
+  // Column names: the header line of mdb-export.
+  const CommandResult header = RunShell("mdb-export " + args + " | head -n 1");
+  if (header.exit_code != 0 || header.out.empty()) {
+    out.error = "mdb-export failed: " + header.err;
     return out;
   }
-  mdb_set_date_fmt(mdb.get(), "%Y-%m-%d %H:%M:%S");
-  mdb_set_bind_size(mdb.get(), kBindSize);
-  if (mdb_read_catalog(mdb.get(), MDB_TABLE) == nullptr) {
-    out.error = "mdb_read_catalog failed";
+  const auto names = ParseCsv(header.out);
+  if (!names.empty()) out.columns = names.front();
+  const CommandResult count = RunShell("mdb-count " + args);
+  if (count.exit_code != 0) {
+    out.error = "mdb-count failed: " + count.err;
     return out;
   }
-  MdbCatalogEntry* entry = mdb_get_catalogentry_by_name(mdb.get(), table_name.c_str());
-  if (entry == nullptr) {
-    out.error = "no table " + table_name;
+  out.row_count = std::atol(count.out.c_str());
+  const CommandResult json = RunShell("mdb-json -T '%Y-%m-%d %H:%M:%S' " + args);
+  if (json.exit_code != 0) {
+    out.error = "mdb-json failed: " + json.err;
     return out;
   }
-  std::unique_ptr<MdbTableDef, TableDefFree> table(mdb_read_table(entry));
-  if (!table) {
-    out.error = "mdb_read_table failed";
-    return out;
-  }
-  mdb_read_columns(table.get());
-  mdb_rewind_table(table.get());
-  out.row_count = static_cast<long>(table->num_rows);
-  const unsigned count = table->num_cols;
-  std::vector<std::vector<char>> buffers(count, std::vector<char>(kBindSize));
-  std::vector<int> lengths(count);
-  for (unsigned i = 0; i < count; ++i) {
-    auto* col = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, i));
-    out.columns.push_back(col->name);
-    out.column_types.push_back(col->col_type);
-    out.column_sizes.push_back(col->col_size);
-    mdb_bind_column(table.get(), static_cast<int>(i + 1), buffers[i].data(), &lengths[i]);
-  }
-  while (mdb_fetch_row(table.get())) {
-    std::vector<std::string> row;
-    for (unsigned i = 0; i < count; ++i) row.emplace_back(buffers[i].data(), lengths[i]);
+  for (const std::string& line : Lines(json.out)) {
+    std::vector<std::pair<std::string, std::string>> cells;
+    if (!vantrel::test_support::ParseMdbJsonLine(line, cells)) {
+      out.error = "mdb-json printed a line that is not JSON: " + line.substr(0, 200);
+      return out;
+    }
+    // mdb-json leaves out null and empty values.
+    std::vector<std::string> row(out.columns.size());
+    for (const auto& [key, value] : cells) {
+      for (std::size_t c = 0; c < out.columns.size(); ++c)
+        if (out.columns[c] == key) row[c] = value;
+    }
     out.rows.push_back(std::move(row));
   }
   return out;
 }
 
 std::vector<std::string> LibmdbTableNames(const fs::path& file) {
-  std::vector<std::string> names;
-  std::unique_ptr<MdbHandle, MdbCloser> mdb(mdb_open(file.c_str(), MDB_NOFLAGS));
-  if (!mdb) return names;
-  if (mdb_read_catalog(mdb.get(), MDB_TABLE) == nullptr) return names;
-  for (unsigned i = 0; i < mdb->num_catalog; ++i) {
-    auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
-    if (entry->object_type == MDB_TABLE && !mdb_is_system_table(entry)) {
-      names.push_back(entry->object_name);
-    }
-  }
-  return names;
+  const CommandResult tables = RunShell("mdb-tables -1 " + ShellQuote(file.string()));
+  if (tables.exit_code != 0) return {};
+  return Lines(tables.out);
 }
 
 bool MdbReaderAvailable(std::string& why) {

@@ -1,6 +1,6 @@
 #pragma once
 // Helpers of the writer's tests: running node's mdb-reader and reading a table back through
-// libmdb, beside the shared temporary folder and command helpers.
+// libmdb's command-line tools, beside the shared temporary folder and command helpers.
 
 #include <filesystem>
 #include <string>
@@ -17,13 +17,12 @@ using vantrel::test_support::RunShell;
 using vantrel::test_support::ShellQuote;
 using vantrel::test_support::TempDir;
 
-// A table as libmdb reads it: column names and each cell as libmdb formats it (dates as
-// "YYYY-MM-DD HH:MM:SS"), with null and empty text both "".
+// A table as libmdb reads it (mdb-export for the column names, mdb-count, mdb-json for the
+// rows): column names and each cell as libmdb formats it (dates as "YYYY-MM-DD HH:MM:SS",
+// Yes/No as 1/0), with null and empty text both "".
 struct LibmdbTable {
   std::string error;  // empty on success
   std::vector<std::string> columns;
-  std::vector<int> column_types;
-  std::vector<int> column_sizes;
   long row_count = 0;  // the count the definition holds
   std::vector<std::vector<std::string>> rows;
 };

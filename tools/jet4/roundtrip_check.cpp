@@ -9,6 +9,8 @@
 
 #include "common/number_text.h"
 #include "jet4/jet4_test_support.h"
+#include "platform/jet/jet_file.h"
+#include "platform/jet/jet_header.h"
 
 namespace jet4::testing {
 
@@ -180,7 +182,7 @@ void ExpectRowsMatch(const Table& table, const std::vector<std::vector<std::stri
 
 void CheckLibmdb(const std::filesystem::path& file, const Table& table) {
   {
-    SCOPED_TRACE("libmdb");
+    SCOPED_TRACE("mdb-json");
     const LibmdbTable read = ReadWithLibmdb(file, table.name);
     ASSERT_EQ("", read.error);
     std::vector<std::string> names;
@@ -228,6 +230,87 @@ void CheckMdbReader(const std::filesystem::path& file, const std::vector<Table>&
   for (const Table& table : tables) CheckMdbReaderTable(table, json["data"][table.name]);
 }
 
+// The publisher's reader gives typed values: compare them with the input directly.
+void ExpectOwnCell(const Column& column, const Value& want, const vantrel::DbValue& got) {
+  using vantrel::DbBool;
+  if (column.type == ColumnType::kBoolean) {
+    EXPECT_EQ(vantrel::DbValue(DbBool{WantedBoolean(want)}), got);
+    return;
+  }
+  if (std::holds_alternative<Null>(want)) {
+    EXPECT_TRUE(vantrel::IsNull(got));
+    return;
+  }
+  switch (column.type) {
+    case ColumnType::kText:
+    case ColumnType::kMemo:
+      EXPECT_EQ(vantrel::DbValue(std::get<std::string>(want)), got);
+      break;
+    case ColumnType::kByte:
+    case ColumnType::kInteger:
+    case ColumnType::kLong:
+      EXPECT_EQ(vantrel::DbValue(static_cast<std::int64_t>(WantedNumber(want))), got);
+      break;
+    case ColumnType::kSingle:
+      ASSERT_TRUE(std::holds_alternative<double>(got));
+      EXPECT_EQ(static_cast<float>(WantedNumber(want)), static_cast<float>(std::get<double>(got)));
+      break;
+    case ColumnType::kDouble:
+      EXPECT_EQ(vantrel::DbValue(WantedNumber(want)), got);
+      break;
+    case ColumnType::kCurrency: {
+      ASSERT_TRUE(std::holds_alternative<double>(got));
+      const double want_units = std::holds_alternative<std::int64_t>(want)
+                                    ? static_cast<double>(std::get<std::int64_t>(want)) * 10000.0
+                                    : std::round(std::get<double>(want) * 10000.0);
+      EXPECT_EQ(want_units / 10000.0, std::get<double>(got));
+      break;
+    }
+    case ColumnType::kDateTime:
+      EXPECT_EQ(vantrel::DbValue(WantedDate(want)), got);
+      break;
+    case ColumnType::kBoolean:
+      break;
+  }
+}
+
+// |password| (when given) is the password the header must hold.
+void CheckOwnReader(const std::filesystem::path& file, const std::vector<Table>& tables,
+                    const std::string* password) {
+  SCOPED_TRACE("own reader");
+  const std::string bytes = ReadFile(file);
+  auto header = vantrel::jet::ParseJetHeader(bytes, file.string());
+  ASSERT_TRUE(header.ok()) << header.status().message();
+  if (password) {
+    EXPECT_EQ(*password, header.value().password);
+  }
+  auto opened = vantrel::jet::JetFile::Open(file.string(), bytes, nullptr, header.value());
+  ASSERT_TRUE(opened.ok()) << opened.status().message();
+  vantrel::jet::JetFile& reader = *opened.value();
+  for (const Table& table : tables) {
+    SCOPED_TRACE("table " + table.name);
+    ASSERT_EQ(std::optional<std::string>(table.name), reader.FindTable(table.name));
+    auto def = reader.ReadDef(table.name);
+    ASSERT_TRUE(def.ok()) << def.status().message();
+    ASSERT_EQ(table.columns.size(), def.value().columns.size());
+    for (std::size_t c = 0; c < table.columns.size(); ++c)
+      EXPECT_EQ(table.columns[c].name, def.value().columns[c].name);
+    std::size_t r = 0;
+    const vantrel::Status read = reader.ReadRows(table.name, [&](const std::vector<vantrel::DbValue>& row) {
+      if (r < table.rows.size()) {
+        for (std::size_t c = 0; c < table.columns.size(); ++c) {
+          SCOPED_TRACE("row " + std::to_string(r + 1) + ", column " + table.columns[c].name);
+          ExpectOwnCell(table.columns[c], table.rows[r][c], row[c]);
+        }
+      }
+      ++r;
+      return vantrel::Status::Ok();
+    });
+    EXPECT_TRUE(read.ok()) << read.message();
+    EXPECT_EQ(table.rows.size(), r);
+  }
+}
+
 }  // namespace
 
 void ExpectDatabaseReadsBack(const std::filesystem::path& file, const Database& db,
@@ -241,6 +324,7 @@ void ExpectDatabaseReadsBack(const std::filesystem::path& file, const Database& 
       CheckLibmdb(file, table);
     }
   }
+  if (readers.own) CheckOwnReader(file, db.tables, &db.password);
   if (readers.mdb_reader) {
     std::string why;
     if (!MdbReaderAvailable(why)) GTEST_SKIP() << why;
@@ -251,6 +335,7 @@ void ExpectDatabaseReadsBack(const std::filesystem::path& file, const Database& 
 void ExpectTableReadsBack(const std::filesystem::path& file, const Table& table, Readers readers) {
   SCOPED_TRACE("table " + table.name);
   if (readers.libmdb) CheckLibmdb(file, table);
+  if (readers.own) CheckOwnReader(file, {table}, nullptr);
   if (readers.mdb_reader) {
     std::string why;
     if (!MdbReaderAvailable(why)) GTEST_SKIP() << why;

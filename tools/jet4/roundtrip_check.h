@@ -1,6 +1,6 @@
 #pragma once
-// Reads a written table back through libmdb, mdb-export, mdb-count and mdb-reader and
-// compares every cell with the input table.
+// Reads a written table back through libmdb's tools (mdb-json, mdb-export, mdb-count),
+// mdb-reader and the publisher's own reader, and compares every cell with the input table.
 
 #include <filesystem>
 #include <string>
@@ -10,8 +10,9 @@
 namespace jet4::testing {
 
 struct Readers {
-  bool libmdb = true;      // the library and the mdb-export and mdb-count commands
+  bool libmdb = true;      // the mdb-json, mdb-export and mdb-count commands
   bool mdb_reader = true;  // skipped with a message when node or mdb-reader is missing
+  bool own = true;         // the publisher's own reader, typed values
 };
 
 void ExpectTableReadsBack(const std::filesystem::path& file, const Table& table,

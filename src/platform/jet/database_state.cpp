@@ -40,7 +40,7 @@ Result<std::unique_ptr<DatabaseState>> DatabaseState::Load(std::string file_name
   state->identity_ = std::move(image.identity);
   state->image_.bytes = image.bytes;
   state->image_.owner = image.owner;
-  auto file = MdbFile::Open(state->file_name_, image.bytes, std::move(image.owner), header);
+  auto file = JetFile::Open(state->file_name_, image.bytes, std::move(image.owner), header);
   if (!file.ok()) return file.status();
   auto store = SqliteStore::Create(state->file_name_);
   if (!store.ok()) return store.status();

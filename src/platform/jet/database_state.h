@@ -19,7 +19,7 @@
 #include "platform/jet/db_file.h"
 #include "platform/jet/jet_header.h"
 #include "platform/jet/jet_literals.h"
-#include "platform/jet/mdb_file.h"
+#include "platform/jet/jet_file.h"
 #include "platform/jet/sqlite_store.h"
 #include "platform/jet/table_def.h"
 
@@ -82,7 +82,7 @@ class DatabaseState {
   JetHeader header_;
   std::optional<DataPages> data_pages_;
   std::optional<std::map<std::string, std::uint32_t>> definitions_;  // TDEF page of each table
-  std::unique_ptr<MdbFile> file_;
+  std::unique_ptr<JetFile> file_;
   std::shared_ptr<SqliteStore> store_;
   std::map<std::string, TableDef> loaded_;
   std::map<std::string, Status> failed_;

@@ -66,8 +66,8 @@ Result<FileIdentity> IdentityOf(int fd, const std::string& path) {
     return Status(ErrorCode::kInvalidInput, path + ": not a database file (not a regular file)");
   if (st.st_size > kMaxDatabaseBytes)
     return Status(ErrorCode::kInvalidInput,
-                  path + ": not a database file (" + IntText(static_cast<std::int64_t>(st.st_size)) +
-                      " bytes, more than a Jet database can hold)");
+                  path + ": the file is " + IntText(static_cast<std::int64_t>(st.st_size)) +
+                      " bytes, over the 2 GB a Jet database can hold");
   FileIdentity id;
   id.device = static_cast<std::uint64_t>(st.st_dev);
   id.inode = static_cast<std::uint64_t>(st.st_ino);

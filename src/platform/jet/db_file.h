@@ -15,11 +15,12 @@
 #include <string_view>
 
 #include "common/status.h"
+#include "platform/jet/jet_format.h"
 
 namespace vantrel::jet {
 
-// A Jet 4 file is at most 2 GiB; anything larger is not a database and is never read.
-inline constexpr std::int64_t kMaxDatabaseBytes = std::int64_t{2} << 30;
+// A Jet 4 file is at most 2 GB; anything larger is not a database and is never read.
+inline constexpr std::int64_t kMaxDatabaseBytes = static_cast<std::int64_t>(kMaxFileBytes);
 
 struct FileIdentity {
   std::uint64_t device = 0;

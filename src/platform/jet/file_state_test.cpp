@@ -155,7 +155,7 @@ TEST(JetFileState, AFileLargerThanAJetDatabaseIsRefusedUnread) {
   auto db = MakeJetDispatchDb(DispatchDbOptions{path.string(), "", ""});
   const Status opened = db->Open();
   EXPECT_EQ(ErrorCode::kInvalidInput, opened.code());
-  EXPECT_NE(std::string::npos, opened.message().find("more than a Jet database can hold")) << opened.message();
+  EXPECT_NE(std::string::npos, opened.message().find("over the 2 GB a Jet database can hold")) << opened.message();
   EXPECT_EQ(0, JetStats(*db).file_copies);
 }
 

@@ -10,7 +10,7 @@
 
 #include "platform/jet/jet_dispatch_db.h"
 #include "platform/jet/jet_header.h"
-#include "platform/jet/mdb_file.h"
+#include "platform/jet/jet_file.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The reader on its own, table by table.
   auto header = vantrel::jet::ParseJetHeader(bytes, "fuzz.mdb");
   if (header.ok()) {
-    auto file = vantrel::jet::MdbFile::Open("fuzz.mdb", bytes, nullptr, header.value());
+    auto file = vantrel::jet::JetFile::Open("fuzz.mdb", bytes, nullptr, header.value());
     if (file.ok()) {
       for (const auto& name : file.value()->TableNames()) {
         auto def = file.value()->ReadDef(name);

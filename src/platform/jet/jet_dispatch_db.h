@@ -1,6 +1,6 @@
 #pragma once
-// The real dispatch database: the Jet file read with libmdb into an in-memory SQLite
-// database. See dispatch_db.h for the contract.
+// The real dispatch database: the Jet file read with the program's own reader into an
+// in-memory SQLite database. See dispatch_db.h for the contract.
 //
 // An open that finds the file changed (or reads it for the first time) copies the whole
 // file into memory once, checked to be the same file before and after, so the state it

@@ -137,7 +137,7 @@ TEST(JetOpen, DamagedPagesGiveAnErrorNamingFileAndTable) {
       {"row count beyond the page", data[0] * 4096 + 12, "\xff\x7f", false, "Version"},
       {"row offset beyond the page", data[0] * 4096 + 14, "\xf0\x1f", false, "Version"},
       {"catalog definition wiped", 2 * 4096, std::string(64, '\0'), true, "catalog"},
-      // The definition's usage-map reference and index counts are walked by libmdb unchecked.
+      // The definition's usage-map reference and index counts, followed only once checked.
       {"usage map beyond the file", tdefs[0] * 4096 + 55, std::string("\0\0\x10\0", 4), false, "Version"},
       {"usage map on the header page", tdefs[0] * 4096 + 55, std::string(4, '\0'), false, "Version"},
       {"usage map row missing", tdefs[0] * 4096 + 55, std::string("\x7f", 1), false, "Version"},

@@ -1,9 +1,8 @@
 #pragma once
-// Checks on the bytes of a Jet file that libmdb reads without checking. libmdb trusts page
-// numbers, row offsets and map lengths it finds in the file; on a damaged, truncated or
-// half-written file that means reads through null or wild pointers, or exit() from inside the
-// library. The loader runs these checks on the bytes first and reports the table as damaged
-// instead. Each check returns an empty string when the bytes are sound, otherwise what is wrong.
+// Checks on the bytes of a Jet file that the reader makes before it follows what they say:
+// page numbers, row offsets, map lengths and declared counts come from the file, and on a
+// damaged, truncated or half-written file they point anywhere. Each check returns an empty
+// string when the bytes are sound, otherwise what is wrong.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,7 +10,7 @@
 
 namespace vantrel::jet {
 
-// One page's bytes as libmdb will see them (decrypted).
+// One page's bytes (decrypted).
 struct PageBytes {
   const unsigned char* data = nullptr;
   std::size_t size = 0;
@@ -23,9 +22,9 @@ struct PageBytes {
 std::string CheckRow(PageBytes page, std::size_t row_count_offset, std::uint32_t row,
                      std::size_t* start, std::size_t* end);
 
-// A usage map row as libmdb copied it from the table definition's pg_row: an inline map
-// (type 0) needs its 5-byte head; a reference map (type 1) may only name pages inside the
-// file (libmdb exits the process on a page it cannot read). No other type exists.
+// A usage map row as the table definition's pg_row names it: an inline map (type 0) needs
+// its 5-byte head; a reference map (type 1) may only name pages inside the file. No other
+// type exists.
 std::string CheckUsageMap(const unsigned char* map, std::size_t size, std::size_t page_count);
 
 // The page named by a pg_row (page << 8 | row) lies inside a file of |page_count| pages and
@@ -42,9 +41,9 @@ struct DefinitionCounts {
   std::size_t logical_indexes = 0;
 };
 
-// The declared columns and indexes fit in a definition of |length| bytes. libmdb allocates
-// and reads an entry for every declared index without looking at the length, so four
-// damaged bytes would make it allocate without limit and read beyond the definition.
+// The declared columns and indexes fit in a definition of |length| bytes: four damaged
+// bytes of a count must not make the reader allocate without limit or read beyond the
+// definition.
 std::string CheckDefinitionCounts(const DefinitionCounts& counts, std::size_t length);
 
 }  // namespace vantrel::jet

@@ -1,4 +1,4 @@
-// The byte checks that stand between a damaged file and libmdb.
+// The byte checks that stand between a damaged file and the reader.
 
 #include "platform/jet/page_checks.h"
 

@@ -18,6 +18,11 @@ std::string Utf8FromJet4Text(const unsigned char* data, std::size_t size);
 // Windows-1252 (Jet 3 text).
 std::string Utf8FromCp1252(const unsigned char* data, std::size_t size);
 
+// The same conversions appending to |out|, so a caller can reuse one string.
+void AppendUtf8FromUtf16Le(std::string& out, const unsigned char* data, std::size_t size);
+void AppendUtf8FromJet4Text(std::string& out, const unsigned char* data, std::size_t size);
+void AppendUtf8FromCp1252(std::string& out, const unsigned char* data, std::size_t size);
+
 inline void AppendUtf8FromLatin1(std::string& out, unsigned char c) { vantrel::AppendUtf8(out, c); }
 
 }  // namespace vantrel::jet
