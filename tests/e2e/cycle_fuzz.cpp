@@ -20,6 +20,7 @@
 
 #include <unistd.h>
 
+#include "common/dispatch_db.h"
 #include "platform/jet/jet_file.h"
 #include "platform/jet/jet_header.h"
 #include "support/test_support.h"
@@ -32,11 +33,6 @@ using vantrel::test_support::ReadFile;
 using vantrel::test_support::WriteFile;
 
 constexpr std::size_t kPage = 4096;
-// The tables the pages of a cycle are built from. Lightning and CDPGroup are read only by
-// the map documents; they join this list when the cycle builds those from the database.
-const char* const kTables[] = {"Param",      "Version",  "Incident", "IncidentType", "IncidentJobCode",
-                               "IncidentIC", "FireInfo", "Resource", "Status",       "IDL",
-                               "VTFields",   "DBTime"};
 
 // Rows of each table as the reader reads |bytes|; a table that does not read whole is left
 // out, with its error in |errors|.
@@ -52,7 +48,8 @@ std::map<std::string, std::size_t> WholeTables(const std::string& bytes, std::ma
     errors["catalog"] = file.status().message();
     return rows;
   }
-  for (const char* table : kTables) {
+  // The tables the pages and the map documents of a cycle are built from.
+  for (const std::string& table : vantrel::DispatchTables()) {
     auto name = file.value()->FindTable(table);
     if (!name) {
       errors[table] = "missing";
@@ -159,7 +156,7 @@ int main(int argc, char** argv) {
   const std::string good = ReadFile(good_path);
   std::map<std::string, std::string> errors;
   const auto want = WholeTables(good, errors);
-  if (!errors.empty() || want.size() != std::size(kTables)) {
+  if (!errors.empty() || want.size() != vantrel::DispatchTables().size()) {
     std::fprintf(stderr, "cycle_fuzz: the undamaged sample does not read whole\n");
     return 2;
   }
