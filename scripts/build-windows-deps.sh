@@ -3,7 +3,8 @@
 #   scripts/build-windows-deps.sh PREFIX
 # SQLite 3.40 (the amalgamation made from the sqlite3 source), libcurl 7.88 with Windows'
 # own TLS (Schannel) and no CA bundle path of this machine baked in, GoogleTest 1.12 with
-# GoogleMock. It first installs the MinGW-w64 cross compilers and Wine, and adds a deb-src
+# GoogleMock, and nlohmann-json 3.11 (headers only, for the sample generator and the tests).
+# It first installs the MinGW-w64 cross compilers and Wine, and adds a deb-src
 # entry for bookworm when apt has none.
 #
 # Cached: PREFIX carries a stamp of this script and the toolchain file; when it matches,
@@ -83,9 +84,9 @@ rm -rf "$staging"
 mkdir -p "$staging"
 
 cd "$work"
-log "fetching the sources of sqlite3, curl and googletest"
+log "fetching the sources of sqlite3, curl, googletest and nlohmann-json3"
 # apt-get source unpacks each package and applies Debian's patches (its security fixes).
-apt-get source -q sqlite3 curl googletest >"$work/apt-source.log" 2>&1 || {
+apt-get source -q sqlite3 curl googletest nlohmann-json3 >"$work/apt-source.log" 2>&1 || {
   cat "$work/apt-source.log" >&2
   exit 1
 }
@@ -103,6 +104,7 @@ source_dir() {
 sqlite_src="$(source_dir sqlite3 3.40)"
 curl_src="$(source_dir curl 7.88)"
 gtest_src="$(source_dir googletest 1.12)"
+json_src="$(source_dir nlohmann-json3 3.11)"
 
 jobs="$(nproc 2>/dev/null || echo 2)"
 [ "$jobs" -gt 8 ] && jobs=8
@@ -164,10 +166,15 @@ cmake_cross "$curl_src" "$work/curl-build" \
 log "GoogleTest: $(basename "$gtest_src")"
 cmake_cross "$gtest_src" "$work/gtest-build" -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON
 
+# --- nlohmann-json ---------------------------------------------------------------------
+log "nlohmann-json: $(basename "$json_src") (headers)"
+cmake_cross "$json_src" "$work/json-build" -DJSON_BuildTests=OFF -DJSON_Install=ON
+
 {
   echo "sqlite3 $(basename "$sqlite_src")"
   echo "curl $(basename "$curl_src")"
   echo "googletest $(basename "$gtest_src")"
+  echo "nlohmann-json3 $(basename "$json_src")"
   (cd "$work" && ls -1 ./*.dsc)
 } >"$staging/versions.txt"
 echo "$stamp" >"$staging/$stamp_name"

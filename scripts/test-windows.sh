@@ -37,7 +37,8 @@ fi
 # -p: the server of our own prefix stays up between test processes until it is stopped
 # below; a prefix given from outside is left as it is.
 if [ -n "$own_prefix" ]; then
-  wineserver -p
+  # Fails when a server of this prefix is up already; that one is then used.
+  wineserver -p 2>/dev/null || true
   trap 'wineserver -k 2>/dev/null || true' EXIT
 fi
 # The first Wine program starts Wine's own services, which hold on to its output; started

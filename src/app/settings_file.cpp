@@ -9,6 +9,7 @@
 
 #include "common/number_text.h"
 #include "common/visible_text.h"
+#include "platform/workstation/file_readers.h"
 
 namespace vantrel::app {
 namespace fs = std::filesystem;
@@ -250,11 +251,10 @@ Result<LoadedSettings> ReadSettings(const std::string& path, bool must_exist, co
       out.warnings.push_back(path + ":" + IntText(first_stray_line) +
                              ": settings before the first section are ignored: put them under [Vantrel]");
     }
-    const auto perms = fs::status(file, ec).permissions();
-    if (holds_secret && !ec &&
-        (perms & (fs::perms::group_read | fs::perms::others_read)) != fs::perms::none)
-      out.warnings.push_back("the settings file " + path +
-                             " holds a password and can be read by other users (chmod 600 it)");
+    if (holds_secret) {
+      if (const auto readers = workstation::OtherReaders(path))
+        out.warnings.push_back("the settings file " + path + " holds a password and " + *readers);
+    }
   } else if (must_exist) {
     return Error(ErrorCode::kNotFound, "settings file not found: " + path);
   }

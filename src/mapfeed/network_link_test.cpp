@@ -76,11 +76,12 @@ TEST(WriteNetworkLink, LinksTheLocalDocumentInTheProgramFolder) {
     MapRig rig(f);
     // A folder whose name needs escaping in the link.
     rig.app_dir = rig.Path("R&D").string();
-    std::filesystem::create_directory(rig.app_dir);
+    std::filesystem::create_directory(std::filesystem::u8path(rig.app_dir));
     // The database stays where the rig wrote it.
     ASSERT_TRUE(WriteNetworkLink(rig.Place()).ok());
     const std::string folder = rig.Path("R&amp;D").string();
-    EXPECT_EQ(Crlf(NetworkLinkFile(c.name, c.unit, folder + "/" + c.local)),
+    constexpr char kSeparator = static_cast<char>(std::filesystem::path::preferred_separator);
+    EXPECT_EQ(Crlf(NetworkLinkFile(c.name, c.unit, folder + kSeparator + c.local)),
               vantrel::test_support::ReadFile(rig.Path("R&D") / "Korvex.kml"));
     EXPECT_FALSE(rig.db->IsOpen());
     readers.Check(rig.Path("R&D") / "Korvex.kml", 0);

@@ -129,7 +129,7 @@ TEST(FetchWebParam, ChangedStampsBringSlotsForward) {
 TEST(FetchWebParam, AnUnreadableDatabaseLeavesTheSettingsAlone) {
   Rig rig;
   ASSERT_TRUE(rig.form->FetchWebParam().ok());
-  std::filesystem::remove(rig.dir + "/Korvex.mdb");
+  std::filesystem::remove(std::filesystem::u8path(rig.dir + "/Korvex.mdb"));
   Status read = rig.form->FetchWebParam();
   EXPECT_EQ("Dispatch database not found: " + rig.dir + "/Korvex.mdb", read.message());
   EXPECT_EQ("KXABC", rig.form->sPrefix);

@@ -1,7 +1,5 @@
 #include "shell/shell_test_support.h"
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 
@@ -111,8 +109,7 @@ std::vector<std::string> RecordingFtp::With(const std::string& prefix) const {
 }
 
 Rig::Rig(const FixtureData& data, bool write_database) {
-  std::string tmpl = (fs::temp_directory_path() / "vantrel-shell-XXXXXX").string();
-  dir = ::mkdtemp(tmpl.data());
+  dir = temp.path().string();
   if (write_database) Rewrite(data);
   settings.DispatchDir = dir;
   settings.FeedHost = "feed.example";
@@ -124,10 +121,7 @@ Rig::Rig(const FixtureData& data, bool write_database) {
   DispatchDbOptions options;
   options.path = dir + "/Korvex.mdb";
   db = MakeJetDispatchDb(options);
-  workstation::WorkDirEnv env;
-  env.work_dir_setting = dir + "/work";
-  env.uid = workstation::CurrentUid();
-  machine = std::make_unique<workstation::PosixWorkstation>(env);
+  machine = workstation::MakeWorkDirWorkstation(dir + "/work");
   form = std::make_unique<frmVantrelP>(
       FormParts{clock, pump, view, *db, ftp, sections, maps, *machine, settings});
 }
@@ -159,8 +153,8 @@ void Rig::DamageRows(const std::string& table) {
   ASSERT_FALSE(pages.empty()) << table;
   bytes.replace(pages[0] * 4096 + 12, 2, "\xff\x7f");  // a row count beyond the page
   // A new file, as the dispatch product's compaction leaves one: seen as changed at once.
-  std::ofstream(path + ".new", std::ios::binary | std::ios::trunc) << bytes;
-  fs::rename(path + ".new", path);
+  std::ofstream(fs::u8path(path + ".new"), std::ios::binary | std::ios::trunc) << bytes;
+  fs::rename(fs::u8path(path + ".new"), fs::u8path(path));
 }
 
 void Rig::Load() {

@@ -19,6 +19,7 @@
 #include "common/ftp.h"
 #include "platform/workstation/workstation.h"
 #include "shell/frm_vantrel_p.h"
+#include "support/test_support.h"
 #include "jet4/jet4_writer.h"
 
 namespace vantrel::shell::testing {
@@ -169,6 +170,7 @@ class Rig {
   // Runs ticks until |n| have run.
   void Ticks(int n);
 
+  test_support::TempDir temp{"vantrel-shell"};
   std::string dir;
   FixedClock clock{DateTime{2026, 12, 31, 14, 5, 9}};
   CountingPump pump;
@@ -177,7 +179,7 @@ class Rig {
   RecordingFtp ftp;
   RecordingSections sections;
   RecordingMaps maps;
-  std::unique_ptr<workstation::PosixWorkstation> machine;
+  std::unique_ptr<Workstation> machine;
   Settings settings;
   std::unique_ptr<frmVantrelP> form;
   int ticks = 0;

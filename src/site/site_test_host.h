@@ -65,11 +65,12 @@ class RecordingHost : public SiteHost {
     log.push_back("send " + sType);
     const bool back = sType == "back" || sType == "BACK" || sType == "Back";
     const auto file =
-        std::filesystem::path(state_.sWorkDir + state_.sPrefix + sType + (back ? ".gif" : ".htm"));
+        std::filesystem::u8path(state_.sWorkDir + state_.sPrefix + sType + (back ? ".gif" : ".htm"));
     sent_contents.push_back(std::filesystem::exists(file) ? ReadFile(file) : "(missing)");
     std::error_code ec;
-    folder_at_send.push_back(std::filesystem::is_directory(state_.sWorkDir, ec)
-                                 ? FileNames(state_.sWorkDir)
+    const auto work = std::filesystem::u8path(state_.sWorkDir);
+    folder_at_send.push_back(std::filesystem::is_directory(work, ec)
+                                 ? FileNames(work)
                                  : std::vector<std::string>{});
     if (!send_results.empty()) {
       Status result = send_results.front();

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +23,24 @@ TempDir::TempDir(std::string_view prefix) {
   std::string pattern = (fs::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed: " + pattern);
   path_ = pattern;
+}
+
+void RewriteInPlace(const fs::path& path, std::string_view bytes, bool keep_time) {
+  // File times move with the kernel's tick: give this change a time of its own.
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  struct stat before {};
+  if (::stat(path.c_str(), &before) != 0) throw std::runtime_error("cannot stat " + path.string());
+  const int fd = ::open(path.c_str(), O_WRONLY);
+  if (fd < 0) throw std::runtime_error("cannot open " + path.string());
+  const bool written = ::pwrite(fd, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size()) &&
+                       ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
+  ::close(fd);
+  if (!written) throw std::runtime_error("cannot rewrite " + path.string());
+  if (keep_time) {
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    if (::utimensat(AT_FDCWD, path.c_str(), times, 0) != 0)
+      throw std::runtime_error("cannot set the times of " + path.string());
+  }
 }
 
 namespace {

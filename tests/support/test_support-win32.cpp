@@ -3,10 +3,12 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <random>
 #include <stdexcept>
+#include <thread>
 
 #include "platform/win32/wide_text.h"
 #include "support/test_support.h"
@@ -16,13 +18,17 @@ namespace vantrel::test_support {
 namespace fs = std::filesystem;
 using win32::WideFromUtf8;
 
+// Every temporary folder's name has letters outside ASCII and the code pages, so a path that
+// goes through a narrow conversion anywhere fails its test.
+constexpr std::string_view kWideLetters = "-\xC5\x81\xC3\xB3" "d\xC5\xBA";  // "-Łódź"
+
 TempDir::TempDir(std::string_view prefix) {
   std::random_device random;
   const fs::path base = fs::temp_directory_path();
   for (int attempt = 0; attempt < 100; ++attempt) {
     char tail[16];
     std::snprintf(tail, sizeof tail, "-%08x", static_cast<unsigned>(random()));
-    const fs::path candidate = base / fs::u8path(std::string(prefix) + tail);
+    const fs::path candidate = base / fs::u8path(std::string(prefix) + std::string(kWideLetters) + tail);
     std::error_code ec;
     if (fs::create_directory(candidate, ec)) {
       path_ = candidate;
@@ -39,6 +45,31 @@ struct HandleCloser {
   void operator()(HANDLE handle) const { ::CloseHandle(handle); }
 };
 using UniqueHandle = std::unique_ptr<void, HandleCloser>;
+
+}  // namespace
+
+void RewriteInPlace(const fs::path& path, std::string_view bytes, bool keep_time) {
+  // File times have a coarse tick: give this change a time of its own.
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  HANDLE opened = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | FILE_WRITE_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (opened == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open " + path.string());
+  UniqueHandle file(opened);
+  FILETIME created{}, accessed{}, written{};
+  if (!::GetFileTime(opened, &created, &accessed, &written))
+    throw std::runtime_error("cannot read the times of " + path.string());
+  DWORD done = 0;
+  LARGE_INTEGER end{};
+  end.QuadPart = static_cast<LONGLONG>(bytes.size());
+  if (!::WriteFile(opened, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr) ||
+      done != bytes.size() || !::SetFilePointerEx(opened, end, nullptr, FILE_BEGIN) || !::SetEndOfFile(opened))
+    throw std::runtime_error("cannot rewrite " + path.string());
+  if (keep_time && !::SetFileTime(opened, nullptr, nullptr, &written))
+    throw std::runtime_error("cannot set the times of " + path.string());
+}
+
+namespace {
 
 // One argument as the C runtime's command-line parser reads it back.
 std::wstring QuoteArgument(const std::wstring& arg) {

@@ -36,6 +36,10 @@ std::vector<unsigned char> ReadBytes(const std::filesystem::path& path);
 void WriteFile(const std::filesystem::path& path, std::string_view bytes);
 // Entry names of |dir|, sorted.
 std::vector<std::string> FileNames(const std::filesystem::path& dir);
+// Writes |bytes| over the file itself (the same file, not a new one under its name) and cuts
+// it to their length; with |keep_time| its modification time is put back, so only the change
+// time tells. Throws when the file cannot be rewritten.
+void RewriteInPlace(const std::filesystem::path& path, std::string_view bytes, bool keep_time);
 
 struct CommandResult {
   int exit_code = -1;  // -1: not started, killed or ended by a signal

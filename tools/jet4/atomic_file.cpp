@@ -35,7 +35,7 @@ Status IoError(const std::string& what, const std::filesystem::path& path, int e
 
 Status WriteFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
   const std::filesystem::path temp = TemporaryBeside(path);
-  FilePtr file(std::fopen(temp.c_str(), "wbx"));
+  FilePtr file(OpenNewFile(temp));
   if (!file) return IoError("cannot create", temp, errno);
   const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
   const int write_error = errno;

@@ -4,12 +4,17 @@
 // and a failure leaves no temporary file behind.
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <span>
 
 #include "common/status.h"
 
 namespace jet4 {
+
+// Opens |path| for writing bytes, failing (nullptr, errno set) when anything is there
+// already, a file or a link; atomic_file-posix.cpp, atomic_file-win32.cpp.
+std::FILE* OpenNewFile(const std::filesystem::path& path);
 
 vantrel::Status WriteFileAtomically(const std::filesystem::path& path,
                                     std::span<const std::uint8_t> bytes);

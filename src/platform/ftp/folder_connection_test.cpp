@@ -104,7 +104,7 @@ TEST_F(FolderTarget, FailuresNameTheFolderAndKeepTheOldFile) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.local + " -> " + c.remote);
-    const Status status = connection_->Upload(c.local, c.remote);
+    const Status status = connection_->Upload(fs::u8path(c.local), c.remote);
     ASSERT_FALSE(status.ok());
     EXPECT_EQ(c.code, status.code());
     EXPECT_NE(std::string::npos, status.message().find(c.remote)) << status.message();

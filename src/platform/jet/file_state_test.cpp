@@ -2,10 +2,6 @@
 // again when the file changes, copied whole even while it is being written; and the one
 // state an update cycle holds.
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -15,6 +11,7 @@
 #include "platform/jet/data_pages.h"
 #include "platform/jet/jet_dispatch_db.h"
 #include "platform/jet/jet_fixture.h"
+#include "support/test_support.h"
 
 namespace vantrel::jet {
 namespace {
@@ -23,6 +20,7 @@ namespace fs = std::filesystem;
 using testing::DispatchFixture;
 using testing::TempDir;
 using testing::WriteFixture;
+using test_support::RewriteInPlace;
 
 // The stamps have one length, so the files have one size.
 jet4::Database StampDb(const std::string& stamp) {
@@ -37,24 +35,6 @@ jet4::Database StampDb(const std::string& stamp) {
 std::string ReadBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Writes |bytes| over the file itself (same inode), and puts its modification time back
-// when |keep_time|: a rewrite that size and modification time alone would not show.
-void RewriteInPlace(const fs::path& path, const std::string& bytes, bool keep_time) {
-  // File times move with the kernel's tick: give this change a time of its own.
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  struct stat before {};
-  ASSERT_EQ(0, ::stat(path.c_str(), &before));
-  const int fd = ::open(path.c_str(), O_WRONLY);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(static_cast<ssize_t>(bytes.size()), ::pwrite(fd, bytes.data(), bytes.size(), 0));
-  ASSERT_EQ(0, ::ftruncate(fd, static_cast<off_t>(bytes.size())));
-  ::close(fd);
-  if (keep_time) {
-    const struct timespec times[2] = {before.st_atim, before.st_mtim};
-    ASSERT_EQ(0, ::utimensat(AT_FDCWD, path.c_str(), times, 0));
-  }
 }
 
 // The bytes of the database |db| would be, written elsewhere.

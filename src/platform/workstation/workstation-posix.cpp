@@ -98,6 +98,13 @@ std::string NetUserName() {
   return IntText(::geteuid());
 }
 
+std::unique_ptr<shell::Workstation> MakeWorkDirWorkstation(const std::string& work_dir) {
+  WorkDirEnv env;
+  env.work_dir_setting = work_dir;
+  env.uid = CurrentUid();
+  return std::make_unique<PosixWorkstation>(env);
+}
+
 std::string NetComputerName() {
   struct utsname names {};
   if (::uname(&names) != 0) return {};

@@ -6,6 +6,7 @@
 // Nothing here reads the environment: the caller passes what it found there.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,9 @@ std::uint32_t CurrentUid();
 // The full month names of the user's locale (LC_TIME from the environment), January first;
 // empty when the locale is unknown or is the plain C/POSIX one, which means English.
 std::vector<std::string> LocaleMonthNames();
+
+// A workstation whose working folder is |work_dir| alone, as with the WorkDir setting.
+std::unique_ptr<shell::Workstation> MakeWorkDirWorkstation(const std::string& work_dir);
 
 class PosixWorkstation : public shell::Workstation {
  public:
