@@ -17,6 +17,7 @@
 #include "app/command_line.h"
 #include "app/config_lookup.h"
 #include "app/echo_view.h"
+#include "app/once_result.h"
 #include "app/reloadable_parts.h"
 #include "app/settings_file.h"
 #include "app/site_sections.h"
@@ -281,19 +282,10 @@ int Run(int argc, char** argv) {
   int code = kExitOk;
   if (!cl->once) {
     code = view.ExitCode();
-  } else if (form.Exited()) {
-    log.Write(Severity::kError, "stopped before the cycle was complete");
-    code = kExitCycleFailed;
   } else {
-    // Every problem has been logged once already, as it happened.
-    const shell::CycleReport& cycle = form.LastCycle();
-    const bool complete = cycle.ran && cycle.handled == cycle.due && cycle.problems.empty() &&
-                          form.LastSettingsRead().ok();
-    if (!complete) {
-      if (cycle.problems.empty() && form.LastSettingsRead().ok())
-        log.Write(Severity::kError, "the update cycle did not build every page");
-      code = kExitCycleFailed;
-    }
+    const OnceResult result = OnceResultOf(form);
+    if (!result.message.empty()) log.Write(Severity::kError, result.message);
+    code = result.exit_code;
   }
   log.Write(Severity::kInfo, ExitLine(code));
   return code;

@@ -1,4 +1,16 @@
 # The programs of the Windows build (included from this folder's CMakeLists.txt).
+#   vantrel.exe    a console program: the log on the console, Ctrl+C as the stop button
+#   vantrelw.exe   the same program as a windows program, without a console window
+# Both show the window and the tray icon unless --headless or --once is given.
+
+foreach(program vantrel vantrelw)
+  add_executable(${program} main-win32.cpp reloadable_parts.cpp site_sections.cpp upload_layer.cpp)
+  target_link_libraries(${program} PRIVATE
+    vantrel_app vantrel_shell vantrel_site vantrel_mapfeed vantrel_jet vantrel_console
+    vantrel_workstation vantrel_ftp vantrel_win32 vantrel_ui_win32 vantrel_ui_win32_icons)
+  target_compile_definitions(${program} PRIVATE VANTREL_VERSION="${PROJECT_VERSION}" VANTREL_HAVE_FTP=1)
+endforeach()
+set_target_properties(vantrelw PROPERTIES WIN32_EXECUTABLE ON)
 
 # vantrel-query: one statement on the dispatch database, printed as tab-separated text.
 add_executable(vantrel-query vantrel_query.cpp)

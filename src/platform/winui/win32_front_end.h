@@ -1,0 +1,28 @@
+#pragma once
+// The Win32 window-and-tray front end as main() sees it, beside the console one.
+
+#include <functional>
+#include <optional>
+
+#include "common/event_pump.h"
+#include "shell/view.h"
+
+namespace vantrel::winui {
+
+// Builds the form on the window it is given and runs its start-up. The form it returns must
+// stay alive until RunWin32FrontEnd returns. A start-up that cannot go on calls
+// View::Quit(code) before returning.
+using FormBuilder = std::function<FormEvents&(View& view, EventPump& pump)>;
+
+// Asked four times a second while the message loop runs (also inside a busy cycle's event
+// runs); true turns into a stop request, as the stop button does, followed by a tick of
+// Timer1, so an idle program ends at once. For Ctrl+C and the console's close box.
+using StopPoll = std::function<bool()>;
+
+// Makes the window and the event pump, lets |build| make the form, then runs the message
+// loop until View::Quit. Returns the code given to Quit; when Quit came during |build|,
+// returns it without entering the loop. Returns nullopt without calling |build| when the
+// system gives no window (no desktop), so main can take the console front end instead.
+std::optional<int> RunWin32FrontEnd(const FormBuilder& build, const StopPoll& stop_poll = {});
+
+}  // namespace vantrel::winui
