@@ -12,7 +12,12 @@ namespace jet4 {
 std::FILE* OpenNewFile(const std::filesystem::path& path) {
   const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
-    errno = ::GetLastError() == ERROR_FILE_EXISTS ? EEXIST : EACCES;
+    switch (::GetLastError()) {
+      case ERROR_FILE_EXISTS: errno = EEXIST; break;
+      case ERROR_FILE_NOT_FOUND:
+      case ERROR_PATH_NOT_FOUND: errno = ENOENT; break;
+      default: errno = EACCES; break;
+    }
     return nullptr;
   }
   const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(file), _O_WRONLY | _O_BINARY);

@@ -90,7 +90,7 @@ vantrel::Result<SampleOptions> ParseSampleOptions(const std::vector<std::string>
     }
     if (option == "--out") {
       if (value.empty()) return Invalid("--out needs a file name");
-      options.out = value;
+      options.out = std::filesystem::u8path(value);
     } else if (option == "--seed") {
       const std::optional<std::uint64_t> seed = WholeNumber<std::uint64_t>(value);
       if (!seed) return Invalid("--seed: \"" + value + "\" is not a whole number 0 or more");
@@ -115,7 +115,7 @@ vantrel::Result<SampleOptions> ParseSampleOptions(const std::vector<std::string>
       options.params.push_back({value.substr(0, eq), value.substr(eq + 1)});
     } else {
       if (value.empty()) return Invalid("--from needs a file name");
-      options.from = value;
+      options.from = std::filesystem::u8path(value);
     }
   }
   if (!options.from.empty() && !generation_option.empty()) {
