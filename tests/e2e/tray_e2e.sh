@@ -6,9 +6,14 @@
 # saved as artifacts (not compared).
 #
 #   tray_e2e.sh [--artifacts DIR] [--expect-output TEXT]... [--no-icon-change]
-#               [--exit-timeout SECONDS] -- PROGRAM [ARGS...]
+#               [--exit-timeout SECONDS] [--use-display] [--icon-class CLASS]
+#               -- PROGRAM [ARGS...]
 #
 # --expect-output waits for a line containing TEXT in the program's output.
+# --use-display takes the X server of $DISPLAY and the trayer running on it instead of
+# starting both (Wine's notification area lives on the display its server started with).
+# --icon-class accepts a docked icon whose window is of that WM_CLASS rather than the
+# program's own (Wine's tray icons are windows of its explorer.exe).
 # Exits 77 (skipped) when Xvfb, trayer or the X tools are missing.
 
 set -u
@@ -17,12 +22,16 @@ artifacts="${PWD}/tray-e2e-artifacts"
 expects=()
 icon_change=1
 exit_timeout=40
+use_display=0
+icon_class=""
 while (($# > 0)); do
   case "$1" in
     --artifacts) artifacts="$2"; shift 2 ;;
     --expect-output) expects+=("$2"); shift 2 ;;
     --no-icon-change) icon_change=0; shift ;;
     --exit-timeout) exit_timeout="$2"; shift 2 ;;
+    --use-display) use_display=1; shift ;;
+    --icon-class) icon_class="$2"; shift 2 ;;
     --) shift; break ;;
     *) echo "tray_e2e.sh: unknown option $1" >&2; exit 2 ;;
   esac
@@ -101,16 +110,21 @@ shot() {
 }
 
 # --- X server and tray host ---------------------------------------------------------------
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-wait_for 15 "display number from Xvfb" grep -q '[0-9]' "$work/display"
-export DISPLAY=":$(head -n 1 "$work/display" | tr -dc '0-9')"
-export XDG_RUNTIME_DIR="$work/runtime"
-wait_for 10 "X server on $DISPLAY" xwininfo -root >/dev/null 2>&1
+if ((use_display)); then
+  [[ -n "${DISPLAY:-}" ]] || { echo "SKIPPED: --use-display without a DISPLAY"; exit 77; }
+  export XDG_RUNTIME_DIR="$work/runtime"
+else
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  xvfb_pid=$!
+  wait_for 15 "display number from Xvfb" grep -q '[0-9]' "$work/display"
+  export DISPLAY=":$(head -n 1 "$work/display" | tr -dc '0-9')"
+  export XDG_RUNTIME_DIR="$work/runtime"
+  wait_for 10 "X server on $DISPLAY" xwininfo -root >/dev/null 2>&1
 
-trayer --edge top --align right --widthtype request --height 32 --SetDockType true \
-  --transparent false --expand true >"$work/trayer.log" 2>&1 &
-trayer_pid=$!
+  trayer --edge top --align right --widthtype request --height 32 --SetDockType true \
+    --transparent false --expand true >"$work/trayer.log" 2>&1 &
+  trayer_pid=$!
+fi
 panel=""
 find_panel() {
   panel="$(xwininfo -root -tree 2>/dev/null |
@@ -136,6 +150,10 @@ find_icon() {
   for socket in $(xwininfo -children -id "$panel" 2>/dev/null | awk '$1 ~ /^0x/ { print $1 }'); do
     for child in $(xwininfo -children -id "$socket" 2>/dev/null | awk '$1 ~ /^0x/ { print $1 }'); do
       pid="$(xprop -id "$child" _NET_WM_PID 2>/dev/null | awk '{ print $NF }')"
+      if [[ -n "$icon_class" ]] && xprop -id "$child" WM_CLASS 2>/dev/null | grep -qF "\"$icon_class\""; then
+        icon="$child"
+        return 0
+      fi
       if [[ "$pid" == "$program_id" || ! "$pid" =~ ^[0-9]+$ ]]; then
         icon="$child"
         return 0

@@ -58,7 +58,8 @@ void WatchTheSession() {
   window_class.hInstance = ::GetModuleHandleW(nullptr);
   window_class.lpszClassName = L"VantrelSessionWatch";
   ::RegisterClassW(&window_class);
-  if (::CreateWindowExW(0, window_class.lpszClassName, L"Vantrel", WS_OVERLAPPED, 0, 0, 0, 0, nullptr, nullptr,
+  // No title: it is no window of the program's to look for.
+  if (::CreateWindowExW(0, window_class.lpszClassName, nullptr, WS_OVERLAPPED, 0, 0, 0, 0, nullptr, nullptr,
                         window_class.hInstance, nullptr) == nullptr)
     return;
   MSG message;
