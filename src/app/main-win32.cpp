@@ -82,6 +82,16 @@ Result<std::unique_ptr<workstation::InstanceLock>> LockInstance(const workstatio
 
 int Run() {
   console::BlockStopSignals();
+  // The problem that keeps the program from starting, in the log and, for a window program
+  // without a console, in a message box.
+  auto start_problem = [](console::ConsoleLog& log, bool command_line, const std::string& text) {
+    if (command_line) {
+      log.Say(Severity::kError, text);
+    } else {
+      log.Write(Severity::kError, text);
+    }
+    winui::ShowStartProblem(text);
+  };
   // The console shows the log's UTF-8 as such; a file or a pipe gets the bytes as they are.
   ::SetConsoleOutputCP(CP_UTF8);
   workstation::SystemClock clock;
@@ -93,7 +103,7 @@ int Run() {
   for (const std::string& arg : args) argv.push_back(arg.c_str());
   Result<CommandLine> cl = ParseCommandLine(static_cast<int>(argv.size()), argv.data());
   if (!cl.ok()) {
-    log.Say(Severity::kError, cl.status().message());
+    start_problem(log, true, cl.status().message());
     return kExitUsage;
   }
   if (cl->help) {
@@ -132,7 +142,7 @@ int Run() {
 
   Result<LoadedSettings> loaded = ReadProgramSettings(place, env, default_dispatch_dir, cwd, machine_file);
   if (!loaded.ok()) {
-    log.Say(Severity::kError, loaded.status().message());
+    start_problem(log, true, loaded.status().message());
     return kExitUsage;
   }
   for (const std::string& w : loaded->warnings) log.Write(Severity::kWarning, w);
@@ -147,12 +157,12 @@ int Run() {
   std::string lock_path;
   auto lock = LockInstance(ws_env, lock_path);
   if (!lock.ok()) {
-    log.Write(Severity::kError, "cannot check for another running instance: " + lock.status().message());
+    start_problem(log, false, "cannot check for another running instance: " + lock.status().message());
     log.Write(Severity::kInfo, ExitLine(kExitCannotStart));
     return kExitCannotStart;
   }
   if (*lock == nullptr) {
-    log.Write(Severity::kError, "Vantrel is already running for this user (lock " + lock_path + ")");
+    start_problem(log, false, "Vantrel is already running for this user (lock " + lock_path + ")");
     log.Write(Severity::kInfo, ExitLine(kExitRunning));
     return kExitRunning;
   }
@@ -186,7 +196,7 @@ int Run() {
           win_form = std::make_unique<shell::frmVantrelP>(shell::FormParts{
               clock, pump, *echo_view, db, *win_uploads, sections, maps, machine, settings});
           if (Status s = win_form->Form_Load(); !s.ok()) {
-            log.Write(Severity::kError, s.message());
+            start_problem(log, false, s.message());
             window.Quit(kExitCannotStart);
           } else {
             tell_start(*win_form);

@@ -185,34 +185,43 @@ TEST_F(SettingsFileTest, AMissingFileIsAnErrorOnlyWhenNamed) {
 // The example settings file of the package: read as it is it sets only DispatchDir; with
 // every commented setting switched on, every key is there, spelt right, with a usable value.
 TEST_F(SettingsFileTest, TheExampleFileNamesEveryKeyWithItsDefault) {
-  const std::string example = ReadWholeFile(std::string(VANTREL_SOURCE_DIR) + "/packaging/vantrel.ini");
-  ASSERT_FALSE(example.empty());
-  auto got = ReadSettings(Write(example), true, {}, "/p", "/");
-  ASSERT_TRUE(got.ok()) << got.status().message();
-  EXPECT_TRUE(got->warnings.empty()) << got->warnings[0];
-  EXPECT_EQ("/srv/korvex", got->settings.DispatchDir);
+  struct Case {
+    const char* file;
+    const char* dispatch_dir;  // the end of DispatchDir as read here
+  };
+  const Case kCases[] = {{"/packaging/vantrel.ini", "/srv/korvex"},
+                         {"/packaging/windows/vantrel.ini", "C:\\Korvex"}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.file);
+    const std::string example = ReadWholeFile(std::string(VANTREL_SOURCE_DIR) + c.file);
+    ASSERT_FALSE(example.empty());
+    auto got = ReadSettings(Write(example), true, {}, "/p", "/");
+    ASSERT_TRUE(got.ok()) << got.status().message();
+    EXPECT_TRUE(got->warnings.empty()) << got->warnings[0];
+    EXPECT_TRUE(got->settings.DispatchDir.ends_with(c.dispatch_dir)) << got->settings.DispatchDir;
 
-  std::string switched_on;
-  std::istringstream lines(example);
-  for (std::string line; std::getline(lines, line);) {
-    // "; Key = value" or "; Key =": a commented setting, not a comment in words.
-    const auto equals = line.find(" =");
-    const bool setting = line.rfind("; ", 0) == 0 && equals != std::string::npos &&
-                         line.find(' ', 2) == equals &&
-                         (equals + 2 == line.size() || line[equals + 2] == ' ');
-    switched_on += (setting ? line.substr(2) : line) + "\n";
+    std::string switched_on;
+    std::istringstream lines(example);
+    for (std::string line; std::getline(lines, line);) {
+      // "; Key = value" or "; Key =": a commented setting, not a comment in words.
+      const auto equals = line.find(" =");
+      const bool setting = line.rfind("; ", 0) == 0 && equals != std::string::npos &&
+                           line.find(' ', 2) == equals &&
+                           (equals + 2 == line.size() || line[equals + 2] == ' ');
+      switched_on += (setting ? line.substr(2) : line) + "\n";
+    }
+    for (const SettingKey& key : SettingKeys()) {
+      SCOPED_TRACE(key.name);
+      EXPECT_NE(std::string::npos, switched_on.find(std::string("\n") + key.name + " =")) << switched_on;
+    }
+    got = ReadSettings(Write(switched_on), true, {}, "/p", "/");
+    ASSERT_TRUE(got.ok()) << got.status().message();
+    EXPECT_TRUE(got->warnings.empty()) << got->warnings[0];
+    const shell::Settings defaults;
+    EXPECT_EQ(defaults.PublicSiteAddress, got->settings.PublicSiteAddress);
+    EXPECT_EQ(defaults.PasswordShift, got->settings.PasswordShift);
+    EXPECT_EQ(defaults.ReplyTimeout, got->settings.ReplyTimeout);
   }
-  for (const SettingKey& key : SettingKeys()) {
-    SCOPED_TRACE(key.name);
-    EXPECT_NE(std::string::npos, switched_on.find(std::string("\n") + key.name + " =")) << switched_on;
-  }
-  got = ReadSettings(Write(switched_on), true, {}, "/p", "/");
-  ASSERT_TRUE(got.ok()) << got.status().message();
-  EXPECT_TRUE(got->warnings.empty()) << got->warnings[0];
-  const shell::Settings defaults;
-  EXPECT_EQ(defaults.PublicSiteAddress, got->settings.PublicSiteAddress);
-  EXPECT_EQ(defaults.PasswordShift, got->settings.PasswordShift);
-  EXPECT_EQ(defaults.ReplyTimeout, got->settings.ReplyTimeout);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include "platform/win32/wide_text.h"
 #include "platform/winui/win32_event_pump.h"
 #include "platform/winui/win32_front_end.h"
 #include "platform/winui/win32_view.h"
@@ -33,6 +34,13 @@ std::optional<int> RunWin32FrontEnd(const FormBuilder& build, const StopPoll& st
     ::DispatchMessageW(&message);
   }
   return view.ExitCode();
+}
+
+void ShowStartProblem(const std::string& text) {
+  if (::GetConsoleWindow() != nullptr) return;
+  const HANDLE err = ::GetStdHandle(STD_ERROR_HANDLE);
+  if (err != nullptr && err != INVALID_HANDLE_VALUE && ::GetFileType(err) != FILE_TYPE_UNKNOWN) return;
+  ::MessageBoxW(nullptr, win32::WideFromUtf8(text).c_str(), L"Vantrel", MB_OK | MB_ICONERROR);
 }
 
 }  // namespace vantrel::winui

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "common/event_pump.h"
 #include "shell/view.h"
@@ -24,5 +25,10 @@ using StopPoll = std::function<bool()>;
 // returns it without entering the loop. Returns nullopt without calling |build| when the
 // system gives no window (no desktop), so main can take the console front end instead.
 std::optional<int> RunWin32FrontEnd(const FormBuilder& build, const StopPoll& stop_poll = {});
+
+// Shows why the program could not start in a message box, when nothing would show its log:
+// no console and no standard error (vantrelw.exe started from the Start menu or at log-on).
+// Does nothing otherwise, so a run whose output is kept never waits for a click.
+void ShowStartProblem(const std::string& text);
 
 }  // namespace vantrel::winui
