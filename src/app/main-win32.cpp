@@ -24,6 +24,7 @@
 #include "app/start_line.h"
 #include "app/upload_layer.h"
 #include "app/windows_config_lookup.h"
+#include "app/windows_help.h"
 #include "mapfeed/earth_writers.h"
 #include "platform/console/console_log.h"
 #include "platform/console/console_view.h"
@@ -92,8 +93,15 @@ int Run() {
     }
     winui::ShowStartProblem(text);
   };
-  // The console shows the log's UTF-8 as such; a file or a pipe gets the bytes as they are.
-  ::SetConsoleOutputCP(CP_UTF8);
+  // The console shows the log's UTF-8 as such (and gets its own code page back at the end);
+  // a file or a pipe gets the bytes as they are.
+  struct ConsoleCodePage {
+    UINT before = ::GetConsoleOutputCP();
+    ConsoleCodePage() { ::SetConsoleOutputCP(CP_UTF8); }
+    ~ConsoleCodePage() {
+      if (before != 0) ::SetConsoleOutputCP(before);
+    }
+  } utf8_console;
   workstation::SystemClock clock;
   console::ConsoleLog log(std::cout, std::cerr, clock, {});
 
@@ -107,7 +115,7 @@ int Run() {
     return kExitUsage;
   }
   if (cl->help) {
-    std::cout << HelpText();
+    std::cout << WindowsHelpText();
     return kExitOk;
   }
   if (cl->version) {

@@ -55,7 +55,9 @@ std::string ShellQuote(const std::string& text);
 
 // A program started directly, with exactly |env| as its environment and /dev/null as its
 // input. Its standard output and error go to |out_file| and |err_file| and are read back
-// when it ends; after |limit| it is killed and timed_out set.
+// when it ends; after |limit| it is killed and timed_out set. On Windows the arguments are
+// quoted for the C runtime's parser (CreateProcessW, no shell), SystemRoot is added to |env|
+// when it is missing, and the output keeps the CR LF line ends Windows programs write.
 struct Command {
   std::vector<std::string> args;  // args[0] is the program's path
   std::vector<std::string> env;

@@ -216,6 +216,8 @@ TEST_F(WindowsProgramTest, HelpVersionAndABadOption) {
   const CommandResult help = Run(VANTREL_PROGRAM, {"--help"}, {"VANTREL_FEEDMAPPASS=topsecret"});
   EXPECT_EQ(0, help.exit_code);
   EXPECT_NE(std::string::npos, help.out.find("VANTREL_FEEDMAPPASS"));
+  EXPECT_NE(std::string::npos, help.out.find("%APPDATA%\\Vantrel\\vantrel.ini")) << help.out;
+  EXPECT_EQ(std::string::npos, help.out.find("SIGHUP")) << "no Linux signals on Windows";
   EXPECT_EQ(std::string::npos, help.out.find("topsecret"));
   const CommandResult version = Run(VANTREL_PROGRAM, {"--version"});
   EXPECT_EQ(0, version.exit_code);
