@@ -3,7 +3,7 @@
 #   scripts/build-windows.sh [BUILD_DIR] [extra cmake arguments...]
 # Installs the cross compilers, Wine and NSIS when missing, builds the libraries of the
 # Windows build once into a cache (VANTREL_WINDOWS_DEPS, default
-# ~/.cache/vantrel/windows-deps; see scripts/build-windows-deps.sh), then configures and
+# ~/.cache/vantrel/windows-deps-RECIPE; see scripts/build-windows-deps.sh), then configures and
 # builds BUILD_DIR (default build-windows): the programs (src/app/vantrel.exe, vantrelw.exe,
 # vantrel-query.exe), korvex-sample.exe, the tests and the installer
 # (vantrel-VERSION-setup.exe). scripts/test-windows.sh runs the tests under Wine.
@@ -12,7 +12,11 @@ cd "$(dirname "$0")/.."
 build_dir="${1:-build-windows}"
 shift || true
 
-deps="${VANTREL_WINDOWS_DEPS:-${XDG_CACHE_HOME:-$HOME/.cache}/vantrel/windows-deps}"
+# The cache is named after the recipe (the dependency script and the toolchain file), so
+# builds of different recipes, as of two branches, keep a cache each instead of replacing
+# each other's.
+recipe="$(cat scripts/build-windows-deps.sh cmake/toolchain-mingw64.cmake | sha256sum | cut -c1-12)"
+deps="${VANTREL_WINDOWS_DEPS:-${XDG_CACHE_HOME:-$HOME/.cache}/vantrel/windows-deps-$recipe}"
 bash scripts/build-windows-deps.sh "$deps"
 
 if ! command -v makensis >/dev/null 2>&1; then
