@@ -39,14 +39,6 @@ std::string FileUrl(const fs::path& folder) {
   return "file:///" + text;
 }
 
-// A path of the Linux side as Windows programs under Wine name it: on drive Z:.
-std::string OnDriveZ(const std::string& linux_path) {
-  std::string path = "Z:" + linux_path;
-  for (char& c : path)
-    if (c == '/') c = '\\';
-  return path;
-}
-
 // Gives |path| the access list |sddl| alone.
 void SetAccessList(const fs::path& path, const wchar_t* sddl) {
   PSECURITY_DESCRIPTOR descriptor = nullptr;
@@ -262,8 +254,12 @@ TEST_F(WindowsProgramTest, PublishesByFtpAndFtpsWithItsCaFile) {
                          {"another certificate", servers["other-ca"], 1}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
+    // In the test's folder, whose name has letters outside ASCII: libcurl reads it by its
+    // UTF-16 name.
+    const fs::path ca_file = dir_ / "trusted.pem";
+    fs::copy_file(fs::u8path(c.ca_file), ca_file, fs::copy_options::overwrite_existing);
     const std::string config = WriteSettings("FeedHost = ftp://127.0.0.1:" + servers["feed"] + "/" + folder +
-                                             "\nCaFile = " + OnDriveZ(c.ca_file) +
+                                             "\nCaFile = " + ca_file.string() +
                                              "\nConnectTimeout = 10\nReplyTimeout = 10\nStallTimeout = 10");
     const CommandResult run = Once(config, env);
     EXPECT_EQ(c.exit_code, run.exit_code) << run.out << run.err;

@@ -312,8 +312,9 @@ TEST_F(Win32ViewTest, Timer1RunsOnlyAttachedEnabledAndAboveZero) {
   EXPECT_TRUE(view->TimerRunning());
   const DWORD start = ::GetTickCount();
   while (form->ticks < 3 && ::GetTickCount() - start < 5000) {
-    MSG message;
-    if (::GetMessageW(&message, nullptr, 0, 0) > 0) ::DispatchMessageW(&message);
+    // Bounded: a timer that never fires must not leave the test waiting for a message.
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
+    Pump();
   }
   EXPECT_GE(form->ticks, 3);
   view->SetTimerEnabled(false);
