@@ -5,7 +5,8 @@
 #     the statistics page aside (the network-link file names each machine's own folder);
 #   - a dispatch folder named with letters outside ASCII, a database with a password, a wrong
 #     password, a missing database and a second instance end with the same exit code and
-#     the same error lines (times and each run's own folders aside).
+#     the same error lines (times and each run's own folders aside);
+#   - the month pages are named in the language of the user's locale.
 #
 #   same_results_e2e.sh LINUX_BUILD WINDOWS_BUILD
 #
@@ -188,6 +189,19 @@ done
 [ "${codes[0]}" = 3 ] && [ "${codes[1]}" = 3 ] || fail "a second instance: exit codes ${codes[*]}, not 3 3"
 grep -q 'already running' "$root/windows/err" || fail "a second instance: Windows did not say so"
 echo "ok: a second instance: exit code ${codes[0]} on Linux, ${codes[1]} on Windows"
+
+# The month names of the pages are the user's locale's; Wine takes the locale from LC_ALL.
+# A folder named in ASCII: this machine has no German locale, so Wine would take Unix file
+# names in ASCII.
+folder=dispatch
+setup windows
+make_db "$root/windows/$folder/Korvex.mdb"
+(LC_ALL=de_DE.UTF-8 run windows --headless --once) 2>/dev/null || fail "a run in German ended with $?"
+if grep -q 'März 2026' "$root/windows/work/KXDEMOhistory.htm"; then
+  echo "ok: in a German session the month pages are named in German"
+else
+  fail "in a German session the month names are not German: $(grep -o '>[A-Za-zä]* 2026<' "$root/windows/work/KXDEMOhistory.htm" | head -3 | tr '\n' ' ')"
+fi
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures failures"
