@@ -22,11 +22,15 @@ here="$(cd "$(dirname "$0")" && pwd)"
 server="$here/../e2e/ftp_server.py"
 
 stop() {
+  local name pid
   for name in feed centre; do
-    if [ -f "$dir/$name.pid" ]; then
-      kill "$(cat "$dir/$name.pid")" 2>/dev/null
-      rm -f "$dir/$name.pid"
-    fi
+    [ -f "$dir/$name.pid" ] || continue
+    pid="$(cat "$dir/$name.pid")"
+    # Only the server itself: a server that died early may have left its number to another.
+    case "$(ps -o args= -p "$pid" 2>/dev/null)" in
+      *ftp_server.py*) kill "$pid" 2>/dev/null ;;
+    esac
+    rm -f "$dir/$name.pid"
   done
 }
 

@@ -219,6 +219,34 @@ TEST_F(WindowsProgramTest, HelpVersionAndABadOption) {
   EXPECT_NE(std::string::npos, bad.err.find("vantrel: error: ")) << bad.err;
 }
 
+// vantrel-query.exe takes its arguments through the C runtime's narrow command line, which
+// the manifest makes UTF-8: a database in a folder named with letters outside ASCII opens.
+TEST_F(WindowsProgramTest, QueryReadsTheDatabaseOfTheSettingsFile) {
+  WriteSample({"--password", "s3cret"});
+  const std::string config = WriteSettings("DatabasePassword = s3cret");
+  const std::string select = "SELECT ParamCode FROM Param WHERE ParamCode = 'CenterID'";
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    int exit_code;
+    std::string out;
+  };
+  const Case kCases[] = {
+      {"the settings file's database and password", {"--config", config, select}, 0, "ParamCode\r\nCenterID\r\n"},
+      {"the database named, its password from the environment",
+       {"--db=" + (Dispatch() / "Korvex.mdb").string(), "--password-env", "PW", select}, 0,
+       "ParamCode\r\nCenterID\r\n"},
+      {"a statement that deletes", {"--config", config, "DELETE FROM Param"}, 2, ""},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const CommandResult run = Run(VANTREL_QUERY_PROGRAM, c.args, {"PW=s3cret"});
+    EXPECT_EQ(c.exit_code, run.exit_code) << run.out << run.err;
+    EXPECT_EQ(c.out, run.out);
+    EXPECT_EQ(std::string::npos, run.err.find("s3cret"));
+  }
+}
+
 // The servers of ftp_servers.sh: name -> value ("feed" -> port, "ca" -> file).
 std::map<std::string, std::string> Servers() {
   std::map<std::string, std::string> servers;

@@ -33,11 +33,11 @@ cleanup() {
 trap cleanup EXIT
 # Wine reads Unix texts in the locale's character set.
 export LC_ALL=C.UTF-8
-# The Linux side's wall clock stands still; its steady clock keeps running, or no wait would
-# ever end. Wine counts its wall clock on from the start of each process with the steady
-# clock, so there both run a hundred times slower: a run of a few seconds stays within the
-# first second, and the one wait of a cycle (none, with local folders as servers) would take
-# a hundred times its length.
+# Wine counts its wall clock on from the start of each process with the steady clock, so a
+# frozen wall clock is no frozen clock there: both sides start at the same moment and run a
+# hundred times slower, so that a run of a few seconds stays within its first second. The
+# Linux side's steady clock keeps its pace; Wine's runs slow too, so that the one wait of a
+# cycle (none, with local folders as servers) would take a hundred times its length.
 clock='2026-12-31 12:00:00'
 folder='Łódź dispatch'
 failures=0
@@ -84,7 +84,7 @@ run() {
   shift
   local base="$root/$side"
   if [ "$side" = linux ]; then
-    XDG_RUNTIME_DIR="$base/run" FAKETIME_DONT_FAKE_MONOTONIC=1 faketime "$clock" "$linux/src/app/vantrel" \
+    XDG_RUNTIME_DIR="$base/run" FAKETIME_DONT_FAKE_MONOTONIC=1 faketime -f "@$clock x0.01" "$linux/src/app/vantrel" \
       --config "$base/vantrel.ini" "$@" >"$base/out" 2>"$base/err"
   else
     # Wine sets LOCALAPPDATA itself: the program gets its own through cmd.
@@ -185,6 +185,8 @@ for side in linux windows; do
   codes+=("$?")
   kill "$first" 2>/dev/null
   wait "$first" 2>/dev/null
+  # Gone and waited for: its number may be another process's from now on.
+  pids=()
 done
 [ "${codes[0]}" = 3 ] && [ "${codes[1]}" = 3 ] || fail "a second instance: exit codes ${codes[*]}, not 3 3"
 grep -q 'already running' "$root/windows/err" || fail "a second instance: Windows did not say so"
