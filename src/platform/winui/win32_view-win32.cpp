@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <iterator>
 
 #include "platform/win32/wide_text.h"
 #include "platform/winui/icon_ids.h"

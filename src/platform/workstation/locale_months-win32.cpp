@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <iterator>
+
 #include "platform/win32/wide_text.h"
 #include "platform/workstation/workstation.h"
 
