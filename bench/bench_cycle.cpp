@@ -289,7 +289,7 @@ bool Prepare(const fs::path& dir, const Size& size) {
   options.strikes = size.strikes;
   options.out = dir / "Korvex.mdb";
   options.params.push_back({"WebIP", "file://" + (dir / "www").string()});
-  const vantrel::Status written = jet4::WriteDatabase(korvex_sample::BuildSampleDatabase(options), options.out);
+  const vantrel::Status written = jet_writer::WriteDatabase(korvex_sample::BuildSampleDatabase(options), options.out);
   if (!written.ok()) {
     std::fprintf(stderr, "bench_cycle: %s\n", written.message().c_str());
     return false;

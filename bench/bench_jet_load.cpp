@@ -50,7 +50,7 @@ int Bench(const Size& size, const std::filesystem::path& path) {
   options.resources = size.resources;
   options.strikes = size.strikes;
   options.out = path;
-  if (auto written = jet4::WriteDatabase(korvex_sample::BuildSampleDatabase(options), path); !written.ok()) {
+  if (auto written = jet_writer::WriteDatabase(korvex_sample::BuildSampleDatabase(options), path); !written.ok()) {
     std::fprintf(stderr, "bench_jet_load: %s\n", written.message().c_str());
     return 1;
   }

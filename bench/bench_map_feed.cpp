@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
   ScratchFolder folder{pattern};
   const std::filesystem::path file = folder.path / "Korvex.mdb";
   if (vantrel::Status written =
-          jet4::WriteDatabase(korvex_sample::BuildSampleDatabase(options), file);
+          jet_writer::WriteDatabase(korvex_sample::BuildSampleDatabase(options), file);
       !written.ok()) {
     std::fprintf(stderr, "bench_map_feed: %s\n", written.message().c_str());
     return 1;

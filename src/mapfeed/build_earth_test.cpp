@@ -27,7 +27,7 @@ using vantrel::DateTime;
 using vantrel::ErrorCode;
 using vantrel::Status;
 
-jet4::Value Long(std::int64_t n) { return n; }
+jet_writer::Value Long(std::int64_t n) { return n; }
 
 std::string Point(const std::string& coordinates) {
   return "      <Point>\n         <coordinates>" + coordinates +

@@ -17,7 +17,7 @@ using vantrel::test_support::WriteFile;
 
 namespace {
 
-jet4::Value Long(std::int64_t n) { return n; }
+jet_writer::Value Long(std::int64_t n) { return n; }
 
 std::string Id(int id) { return std::to_string(id); }
 
@@ -40,8 +40,8 @@ MapFixture::MapFixture() {
   Row("CDPGroup", {{"CDPGroupID", Long(1)}, {"Describe", Text("Engines")}});
 }
 
-jet4::Table& MapFixture::Table(std::string_view name) {
-  for (jet4::Table& t : db.tables)
+jet_writer::Table& MapFixture::Table(std::string_view name) {
+  for (jet_writer::Table& t : db.tables)
     if (t.name == name) return t;
   ADD_FAILURE() << "no table " << name << " in the map fixture";
   std::abort();
@@ -49,36 +49,36 @@ jet4::Table& MapFixture::Table(std::string_view name) {
 
 void MapFixture::DropParam(const char* code) {
   auto& rows = Table("Param").rows;
-  std::erase_if(rows, [&](const std::vector<jet4::Value>& row) {
+  std::erase_if(rows, [&](const std::vector<jet_writer::Value>& row) {
     return std::get<std::string>(row[1]) == code;
   });
 }
 
-void MapFixture::Param(const char* code, jet4::Value val, jet4::Value text) {
+void MapFixture::Param(const char* code, jet_writer::Value val, jet_writer::Value text) {
   DropParam(code);
   Row("Param",
       {{"ParamCode", Text(code)}, {"ParamVal", std::move(val)}, {"ParamText", std::move(text)}});
 }
 
 void MapFixture::Row(std::string_view table, const Cells& cells, const Cells& defaults) {
-  jet4::Table& t = Table(table);
-  std::vector<jet4::Value> row;
+  jet_writer::Table& t = Table(table);
+  std::vector<jet_writer::Value> row;
   std::size_t used = 0;
-  for (const jet4::Column& column : t.columns) {
+  for (const jet_writer::Column& column : t.columns) {
     if (auto it = cells.find(column.name); it != cells.end()) {
       row.push_back(it->second);
       ++used;
     } else if (auto d = defaults.find(column.name); d != defaults.end()) {
       row.push_back(d->second);
     } else {
-      row.push_back(jet4::Null{});
+      row.push_back(jet_writer::Null{});
     }
   }
   EXPECT_EQ(cells.size(), used) << "a cell names no column of " << table;
   t.rows.push_back(std::move(row));
 }
 
-void MapFixture::Incident(int id, jet4::Value lat, jet4::Value lon, const Cells& more) {
+void MapFixture::Incident(int id, jet_writer::Value lat, jet_writer::Value lon, const Cells& more) {
   Cells cells = more;
   cells.emplace("Lat", std::move(lat));
   cells.emplace("Lon", std::move(lon));
@@ -94,7 +94,7 @@ void MapFixture::Incident(int id, jet4::Value lat, jet4::Value lon, const Cells&
        {"NoVellComm", false}});
 }
 
-void MapFixture::Station(int id, jet4::Value lat, jet4::Value lon, const Cells& more) {
+void MapFixture::Station(int id, jet_writer::Value lat, jet_writer::Value lon, const Cells& more) {
   Cells cells = more;
   cells.emplace("Lat", std::move(lat));
   cells.emplace("Lon", std::move(lon));
@@ -106,8 +106,8 @@ void MapFixture::Station(int id, jet4::Value lat, jet4::Value lon, const Cells& 
        {"EarthUse", true}});
 }
 
-void MapFixture::Resource(const char* code, int idl, int status, jet4::Value incident,
-                          jet4::Value lat, jet4::Value lon, const Cells& more) {
+void MapFixture::Resource(const char* code, int idl, int status, jet_writer::Value incident,
+                          jet_writer::Value lat, jet_writer::Value lon, const Cells& more) {
   Cells cells = more;
   cells.emplace("Lat", std::move(lat));
   cells.emplace("Lon", std::move(lon));
@@ -122,7 +122,7 @@ void MapFixture::Resource(const char* code, int idl, int status, jet4::Value inc
        {"OnMap", true}});
 }
 
-void MapFixture::Strike(vantrel::DateTime when, jet4::Value lat, jet4::Value lon,
+void MapFixture::Strike(vantrel::DateTime when, jet_writer::Value lat, jet_writer::Value lon,
                         const Cells& more) {
   Cells cells = more;
   cells.emplace("Lat", std::move(lat));
@@ -131,12 +131,12 @@ void MapFixture::Strike(vantrel::DateTime when, jet4::Value lat, jet4::Value lon
 }
 
 void MapFixture::RenameColumn(std::string_view table, const char* from, const char* to) {
-  for (jet4::Column& column : Table(table).columns)
+  for (jet_writer::Column& column : Table(table).columns)
     if (column.name == from) column.name = to;
 }
 
 void MapFixture::DropColumn(std::string_view table, const char* name) {
-  jet4::Table& t = Table(table);
+  jet_writer::Table& t = Table(table);
   for (std::size_t i = 0; i < t.columns.size(); ++i) {
     if (t.columns[i].name != name) continue;
     t.columns.erase(t.columns.begin() + static_cast<std::ptrdiff_t>(i));
@@ -147,7 +147,7 @@ void MapFixture::DropColumn(std::string_view table, const char* name) {
 
 MapRig::MapRig(const MapFixture& fixture) : app_dir(dir_.path().string()) {
   const auto path = dir_.path() / "Korvex.mdb";
-  vantrel::Status written = jet4::WriteDatabase(fixture.db, path);
+  vantrel::Status written = jet_writer::WriteDatabase(fixture.db, path);
   EXPECT_TRUE(written.ok()) << written.message();
   db = vantrel::MakeJetDispatchDb(vantrel::DispatchDbOptions{path.string(), "", ""});
 }

@@ -15,16 +15,16 @@
 
 #include "common/clock.h"
 #include "common/dispatch_db.h"
-#include "jet4/jet4_writer.h"
+#include "jet_writer/jet_writer.h"
 #include "mapfeed/google_earth.h"
 #include "support/test_support.h"
 
 namespace GoogleEarth::testing {
 
-using Cells = std::map<std::string, jet4::Value>;
+using Cells = std::map<std::string, jet_writer::Value>;
 
-inline jet4::Value Text(const char* text) { return std::string(text); }
-inline const jet4::Value kNull = jet4::Null{};
+inline jet_writer::Value Text(const char* text) { return std::string(text); }
+inline const jet_writer::Value kNull = jet_writer::Null{};
 
 // The tables the map documents read, with the sample database's columns. Parameters
 // CenterID "ABC", UnitName "Ridge County Fire", QNMSvr "https://feed.example.test/" and
@@ -36,27 +36,27 @@ class MapFixture {
   MapFixture();
 
   // Replaces the parameter |code| (a missing value: kNull).
-  void Param(const char* code, jet4::Value val, jet4::Value text);
+  void Param(const char* code, jet_writer::Value val, jet_writer::Value text);
   void DropParam(const char* code);
   // Adds a row: |cells| by column name over |defaults|; other columns are null.
   void Row(std::string_view table, const Cells& cells, const Cells& defaults = {});
 
   // An incident of 6 March 2026 10:30, agency "KXA", number "26-" + id, name "Incident " +
   // id, type 1, status 1, not hidden, at |lat| / |lon| (text, as the product keeps it).
-  void Incident(int id, jet4::Value lat, jet4::Value lon, const Cells& more = {});
+  void Incident(int id, jet_writer::Value lat, jet_writer::Value lon, const Cells& more = {});
   // A station "ST" + id, "Station " + id, comment "Comment " + id, on the map.
-  void Station(int id, jet4::Value lat, jet4::Value lon, const Cells& more = {});
+  void Station(int id, jet_writer::Value lat, jet_writer::Value lon, const Cells& more = {});
   // A resource of dispatch group 1 on the map at station |idl|, status |status|.
-  void Resource(const char* code, int idl, int status, jet4::Value incident, jet4::Value lat,
-                jet4::Value lon, const Cells& more = {});
+  void Resource(const char* code, int idl, int status, jet_writer::Value incident, jet_writer::Value lat,
+                jet_writer::Value lon, const Cells& more = {});
   // A strike of positive polarity at |when|.
-  void Strike(vantrel::DateTime when, jet4::Value lat, jet4::Value lon, const Cells& more = {});
+  void Strike(vantrel::DateTime when, jet_writer::Value lat, jet_writer::Value lon, const Cells& more = {});
 
-  jet4::Table& Table(std::string_view name);
+  jet_writer::Table& Table(std::string_view name);
   void RenameColumn(std::string_view table, const char* from, const char* to);
   void DropColumn(std::string_view table, const char* name);
 
-  jet4::Database db;
+  jet_writer::Database db;
 };
 
 // Builds documents from a fixture in a fresh program folder: the database "Korvex.mdb"

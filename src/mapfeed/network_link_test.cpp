@@ -53,8 +53,8 @@ std::string NetworkLinkFile(const std::string& name, const std::string& unit,
 TEST(WriteNetworkLink, LinksTheLocalDocumentInTheProgramFolder) {
   struct Case {
     const char* what;
-    jet4::Value center_id;  // kNull: no CenterID row
-    jet4::Value unit_name;
+    jet_writer::Value center_id;  // kNull: no CenterID row
+    jet_writer::Value unit_name;
     std::string name;
     std::string unit;
     std::string local;  // the local document's file name
@@ -70,7 +70,7 @@ TEST(WriteNetworkLink, LinksTheLocalDocumentInTheProgramFolder) {
     SCOPED_TRACE(c.what);
     MapFixture f;
     f.DropParam("CenterID");
-    if (!std::holds_alternative<jet4::Null>(c.center_id)) f.Param("CenterID", kNull, c.center_id);
+    if (!std::holds_alternative<jet_writer::Null>(c.center_id)) f.Param("CenterID", kNull, c.center_id);
     f.Param("UnitID", kNull, Text("RCF"));
     f.Param("UnitName", kNull, c.unit_name);
     MapRig rig(f);

@@ -24,26 +24,26 @@ void FixtureData::Set(const std::string& code, std::optional<double> val, const 
 }
 
 Status WriteFixture(const FixtureData& data, const std::string& path) {
-  using jet4::ColumnType;
-  jet4::Database db;
-  jet4::Table param{"Param",
+  using jet_writer::ColumnType;
+  jet_writer::Database db;
+  jet_writer::Table param{"Param",
                     {{"ParamCode", ColumnType::kText, 50},
                      {"ParamVal", ColumnType::kDouble},
                      {"ParamText", ColumnType::kText, 255}},
                     {}};
   for (const auto& p : data.params)
-    param.rows.push_back({p.code, p.val ? jet4::Value(*p.val) : jet4::Value(jet4::Null{}),
-                          p.text.empty() ? jet4::Value(jet4::Null{}) : jet4::Value(p.text)});
-  jet4::Table types{"IncidentType", {{"IncidentTypeID", ColumnType::kLong}, {"Describe", ColumnType::kText, 50}}, {}};
+    param.rows.push_back({p.code, p.val ? jet_writer::Value(*p.val) : jet_writer::Value(jet_writer::Null{}),
+                          p.text.empty() ? jet_writer::Value(jet_writer::Null{}) : jet_writer::Value(p.text)});
+  jet_writer::Table types{"IncidentType", {{"IncidentTypeID", ColumnType::kLong}, {"Describe", ColumnType::kText, 50}}, {}};
   for (const auto& [id, text] : data.types) types.rows.push_back({std::int64_t{id}, text});
-  jet4::Table version{"Version", {{"VersionID", ColumnType::kLong}, {"VersionStamp", ColumnType::kText, 50}}, {}};
+  jet_writer::Table version{"Version", {{"VersionID", ColumnType::kLong}, {"VersionStamp", ColumnType::kText, 50}}, {}};
   if (!data.stamp2.empty()) version.rows.push_back({std::int64_t{2}, data.stamp2});
   if (!data.stamp3.empty()) version.rows.push_back({std::int64_t{3}, data.stamp3});
-  jet4::Table fields{"VTFields", {{"Describe", ColumnType::kText, 50}, {"Sequence", ColumnType::kLong}}, {}};
+  jet_writer::Table fields{"VTFields", {{"Describe", ColumnType::kText, 50}, {"Sequence", ColumnType::kLong}}, {}};
   for (const auto& [text, seq] : data.fields) fields.rows.push_back({text, std::int64_t{seq}});
-  for (const jet4::Table& table : {param, types, version, fields})
+  for (const jet_writer::Table& table : {param, types, version, fields})
     if (!data.omit.count(table.name)) db.tables.push_back(table);
-  return jet4::WriteDatabase(db, fs::u8path(path));
+  return jet_writer::WriteDatabase(db, fs::u8path(path));
 }
 
 std::vector<std::string> RecordingView::With(const std::string& prefix, std::size_t from) const {

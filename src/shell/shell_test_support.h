@@ -19,7 +19,7 @@
 #include "common/ftp.h"
 #include "platform/workstation/workstation.h"
 #include "shell/frm_vantrel_p.h"
-#include "jet4/jet4_writer.h"
+#include "jet_writer/jet_writer.h"
 
 namespace vantrel::shell::testing {
 

@@ -58,7 +58,7 @@ TEST_F(FramePagesTest, BannerShowsTheEscapedUnitName) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     DispatchFixture fixture;
-    if (c.has_row) fixture.Param("UnitName", jet4::Null{}, std::string(c.unit));
+    if (c.has_row) fixture.Param("UnitName", jet_writer::Null{}, std::string(c.unit));
     Open(fixture);
     ASSERT_TRUE(BuildTop(host_).ok());
     EXPECT_EQ(Crlf(std::string(kBodyPageHead) + "<center><h2>Korvex - " + c.shown +
@@ -98,12 +98,12 @@ constexpr const char* kMenuFoot =
 TEST_F(FramePagesTest, MenuPointsItsMapEntryByVTMap) {
   struct Case {
     const char* what;
-    jet4::Value vtmap;  // Null{}: no VTMap row
+    jet_writer::Value vtmap;  // Null{}: no VTMap row
     const char* map_server_base;
     const char* map_entry;
   };
   const Case cases[] = {
-      {"VTMap missing", jet4::Null{}, "https://feed.example.test/",
+      {"VTMap missing", jet_writer::Null{}, "https://feed.example.test/",
        "<p><a href=\"KXTSTmap.htm\"\n target=\"main\"\n><font size = \"1\">Incident "
        "Map</font></a></p>\n"},
       {"VTMap 0", 0.0, "https://feed.example.test/",
@@ -124,7 +124,7 @@ TEST_F(FramePagesTest, MenuPointsItsMapEntryByVTMap) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     DispatchFixture fixture;
-    if (!std::holds_alternative<jet4::Null>(c.vtmap)) fixture.Param("VTMap", c.vtmap, jet4::Null{});
+    if (!std::holds_alternative<jet_writer::Null>(c.vtmap)) fixture.Param("VTMap", c.vtmap, jet_writer::Null{});
     Open(fixture);
     state().sWebNote = "Call 555-0100 & ask for <dispatch>";
     state().MapServerBase = c.map_server_base;

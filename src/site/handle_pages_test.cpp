@@ -17,7 +17,7 @@ using Log = std::vector<std::string>;
 
 DispatchFixture Fixture() {
   DispatchFixture f;
-  f.Param("UnitName", jet4::Null{}, std::string("Ridge County"));
+  f.Param("UnitName", jet_writer::Null{}, std::string("Ridge County"));
   f.Type(3, "Medical");
   f.Type(2, "Wildland Fire");
   f.Type(7, "Hazmat");

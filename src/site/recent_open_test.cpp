@@ -28,8 +28,8 @@ DispatchFixture Fixture() {
                  {Long(2), Text("Medical & <Rescue>")},
                  {Long(4), Text("law enforcement")},
                  {Long(9), Text("Law Enforcement")}};
-  auto incident = [&](int id, jet4::Value date, const char* name, int type, int status,
-                      const char* location, jet4::Value actual, jet4::Value comment,
+  auto incident = [&](int id, jet_writer::Value date, const char* name, int type, int status,
+                      const char* location, jet_writer::Value actual, jet_writer::Value comment,
                       bool no_vell = false) {
     const std::string num = "0" + std::to_string(id);
     f.Incident({.id = id,

@@ -31,7 +31,7 @@ DispatchFixture Fixture() {
   f.Resource("B3", "Battalion 3", std::int64_t{0}, 10, 6);
   f.Resource("P1", "Patrol 1", std::int64_t{402}, 10, 2);
   f.Resource("A7", "Ambulance 7", std::int64_t{999}, 10, 99);
-  f.Resource("W2", "Water Tender", jet4::Null{}, 55, 6);
+  f.Resource("W2", "Water Tender", jet_writer::Null{}, 55, 6);
   f.Resource("C4", "Chief & 4", std::int64_t{0}, 20, 7);
   f.Resource("X9", "Not published", std::int64_t{0}, 10, 6, false);
   f.Resource("Z1", "Purged", std::int64_t{0}, 10, 6, true, true);

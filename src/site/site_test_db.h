@@ -11,19 +11,19 @@
 #include <vector>
 
 #include "common/dispatch_db.h"
-#include "jet4/jet4_writer.h"
+#include "jet_writer/jet_writer.h"
 #include "platform/jet/jet_dispatch_db.h"
 
 namespace vantrel::site::testing {
 
-using jet4::ColumnType;
+using jet_writer::ColumnType;
 
-inline jet4::Value Text(const char* text) { return std::string(text); }
-inline jet4::Value Long(std::int64_t n) { return n; }
-inline jet4::Value When(int y, int mo, int d, int h, int mi) {
+inline jet_writer::Value Text(const char* text) { return std::string(text); }
+inline jet_writer::Value Long(std::int64_t n) { return n; }
+inline jet_writer::Value When(int y, int mo, int d, int h, int mi) {
   return DateTime{y, mo, d, h, mi, 0};
 }
-inline const jet4::Value kNull = jet4::Null{};
+inline const jet_writer::Value kNull = jet_writer::Null{};
 
 // One incident row; the fields a test does not name take these defaults.
 struct IncidentFields {
@@ -34,18 +34,18 @@ struct IncidentFields {
   int type = 1;
   int status = 1;
   const char* location = "";
-  jet4::Value actual = jet4::Null{};
-  jet4::Value comment = jet4::Null{};
+  jet_writer::Value actual = jet_writer::Null{};
+  jet_writer::Value comment = jet_writer::Null{};
   bool no_vell = false;
 };
 
 struct DispatchFixture {
-  jet4::Table param{"Param",
+  jet_writer::Table param{"Param",
                     {{"ParamCode", ColumnType::kText, 50},
                      {"ParamVal", ColumnType::kDouble},
                      {"ParamText", ColumnType::kText, 255}},
                     {}};
-  jet4::Table incident{"Incident",
+  jet_writer::Table incident{"Incident",
                        {{"IncidentID", ColumnType::kLong},
                         {"IncidentDate", ColumnType::kDateTime},
                         {"IncidentYear", ColumnType::kInteger},
@@ -61,27 +61,27 @@ struct DispatchFixture {
                         {"MgtCodePrefix", ColumnType::kText, 10},
                         {"MgtCodeNumber", ColumnType::kText, 20}},
                        {}};
-  jet4::Table type{"IncidentType",
+  jet_writer::Table type{"IncidentType",
                    {{"IncidentTypeID", ColumnType::kLong}, {"Describe", ColumnType::kText, 50}},
                    {}};
-  jet4::Table job_code{"IncidentJobCode",
+  jet_writer::Table job_code{"IncidentJobCode",
                        {{"IncidentID", ColumnType::kLong},
                         {"Sequence", ColumnType::kInteger},
                         {"Describe", ColumnType::kText, 50}},
                        {}};
-  jet4::Table ic{"IncidentIC",
+  jet_writer::Table ic{"IncidentIC",
                  {{"IncidentID", ColumnType::kLong},
                   {"ICName", ColumnType::kText, 50},
                   {"ICEffective", ColumnType::kDateTime}},
                  {}};
-  jet4::Table fire{"FireInfo",
+  jet_writer::Table fire{"FireInfo",
                    {{"IncidentID", ColumnType::kLong},
                     {"FireNum", ColumnType::kText, 20},
                     {"Acres", ColumnType::kDouble},
                     {"IAcres", ColumnType::kDouble},
                     {"IFuels", ColumnType::kText, 50}},
                    {}};
-  jet4::Table resource{"Resource",
+  jet_writer::Table resource{"Resource",
                        {{"ResourceCode", ColumnType::kText, 20},
                         {"Describe", ColumnType::kText, 50},
                         {"IncidentID", ColumnType::kLong},
@@ -90,21 +90,21 @@ struct DispatchFixture {
                         {"Vantrel", ColumnType::kBoolean},
                         {"Purged", ColumnType::kBoolean}},
                        {}};
-  jet4::Table status{
+  jet_writer::Table status{
       "Status", {{"StatusID", ColumnType::kLong}, {"StatusCode", ColumnType::kText, 20}}, {}};
-  jet4::Table idl{"IDL",
+  jet_writer::Table idl{"IDL",
                   {{"IDLID", ColumnType::kLong},
                    {"IDLCode", ColumnType::kText, 20},
                    {"Describe", ColumnType::kText, 100}},
                   {}};
-  jet4::Table db_time{"DBTime",
+  jet_writer::Table db_time{"DBTime",
                       {{"dbDate", ColumnType::kDateTime},
                        {"ComputerName", ColumnType::kText, 50},
                        {"Delay", ColumnType::kLong}},
                       {}};
   std::vector<std::string> omit;
 
-  void Param(const char* code, jet4::Value val, jet4::Value text) {
+  void Param(const char* code, jet_writer::Value val, jet_writer::Value text) {
     param.rows.push_back({std::string(code), std::move(val), std::move(text)});
   }
   void Type(int id, const char* describe) {
@@ -118,15 +118,15 @@ struct DispatchFixture {
          std::int64_t{s.type}, std::int64_t{s.status}, std::string(s.location), s.actual, s.comment,
          s.no_vell, std::string("MGT"), std::string("999")});
   }
-  void Resource(const char* code, const char* describe, jet4::Value incident_id, int idl_id,
+  void Resource(const char* code, const char* describe, jet_writer::Value incident_id, int idl_id,
                 int status_id, bool vantrel = true, bool purged = false) {
     resource.rows.push_back({std::string(code), std::string(describe), std::move(incident_id),
                              std::int64_t{idl_id}, std::int64_t{status_id}, vantrel, purged});
   }
 
-  jet4::Database Database() const {
-    jet4::Database db;
-    for (const jet4::Table* t :
+  jet_writer::Database Database() const {
+    jet_writer::Database db;
+    for (const jet_writer::Table* t :
          {&param, &incident, &type, &job_code, &ic, &fire, &resource, &status, &idl, &db_time}) {
       bool skip = false;
       for (const auto& name : omit) skip = skip || name == t->name;
@@ -137,7 +137,7 @@ struct DispatchFixture {
 
   // Writes the file to |path| and opens it; fails the test when either step fails.
   std::unique_ptr<DispatchDb> Open(const std::filesystem::path& path) const {
-    Status written = jet4::WriteDatabase(Database(), path);
+    Status written = jet_writer::WriteDatabase(Database(), path);
     EXPECT_TRUE(written.ok()) << written.message();
     auto dispatch = MakeJetDispatchDb(DispatchDbOptions{path.string(), "", ""});
     Status opened = dispatch->Open();

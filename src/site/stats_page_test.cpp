@@ -45,11 +45,11 @@ void SetLocalModified(const std::filesystem::path& file, const DateTime& t) {
 
 DispatchFixture Fixture() {
   DispatchFixture f;
-  f.Param("AppVer", jet4::Null{}, std::string("6.2 <beta>"));
-  f.Param("DBVER", 412.0, jet4::Null{});
-  f.Param("BUlast", jet4::Null{}, std::string("3/6/2026 11:00 PM"));
+  f.Param("AppVer", jet_writer::Null{}, std::string("6.2 <beta>"));
+  f.Param("DBVER", 412.0, jet_writer::Null{});
+  f.Param("BUlast", jet_writer::Null{}, std::string("3/6/2026 11:00 PM"));
   f.db_time.rows = {{DateTime{2026, 3, 7, 9, 15, 0}, std::string("WS1"), std::int64_t{120}},
-                    {DateTime{2026, 3, 7, 0, 0, 0}, std::string("WS<2>"), jet4::Null{}}};
+                    {DateTime{2026, 3, 7, 0, 0, 0}, std::string("WS<2>"), jet_writer::Null{}}};
   return f;
 }
 
@@ -117,7 +117,7 @@ TEST_F(StatsPageTest, MissingPiecesLeaveTheirLinesShort) {
 TEST_F(StatsPageTest, ADamagedAccessLogIsAnErrorAndKeepsTheOldPage) {
   testing::WriteFile(dir_.path() / "KXTSTstats.htm", "old page");
   const auto file = dir_.path() / "Korvex.mdb";
-  ASSERT_TRUE(jet4::WriteDatabase(Fixture().Database(), file).ok());
+  ASSERT_TRUE(jet_writer::WriteDatabase(Fixture().Database(), file).ok());
   ASSERT_TRUE(test_support::DamageTableDefinition(file, "ComputerName"));
   auto db = MakeJetDispatchDb(DispatchDbOptions{file.string(), "", ""});
   ASSERT_TRUE(db->Open().ok());

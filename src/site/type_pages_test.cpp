@@ -63,8 +63,8 @@ DispatchFixture Fixture() {
   f.job_code.rows = {{std::int64_t{201}, std::int64_t{2}, std::string("P4K2")},
                      {std::int64_t{201}, std::int64_t{1}, std::string("FS&1")}};
   f.fire.rows = {{std::int64_t{201}, std::string("F-12"), 12.345, 1.0, std::string("Grass")},
-                 {std::int64_t{203}, std::string(""), 40.0, jet4::Null{}, jet4::Null{}},
-                 {std::int64_t{204}, std::string("F-9"), 0.0, 2.0, jet4::Null{}}};
+                 {std::int64_t{203}, std::string(""), 40.0, jet_writer::Null{}, jet_writer::Null{}},
+                 {std::int64_t{204}, std::string("F-9"), 0.0, 2.0, jet_writer::Null{}}};
   return f;
 }
 

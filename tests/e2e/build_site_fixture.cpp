@@ -16,14 +16,14 @@
 
 #include "common/clock.h"
 #include "common/dispatch_db.h"
-#include "jet4/jet4_writer.h"
+#include "jet_writer/jet_writer.h"
 #include "platform/jet/jet_dispatch_db.h"
 #include "site/handle.h"
 #include "site/site_host.h"
 
 namespace {
 
-using jet4::ColumnType;
+using jet_writer::ColumnType;
 using vantrel::DateTime;
 using vantrel::Status;
 
@@ -52,8 +52,8 @@ class FixtureHost : public vantrel::site::SiteHost {
   vantrel::site::SiteState state_;
 };
 
-jet4::Value Long(std::int64_t n) { return n; }
-jet4::Value Text(const char* s) { return std::string(s); }
+jet_writer::Value Long(std::int64_t n) { return n; }
+jet_writer::Value Text(const char* s) { return std::string(s); }
 
 struct TypeRow {
   int id;
@@ -65,22 +65,22 @@ constexpr TypeRow kTypes[] = {{1, "Medical"},
                               {9, "Law Enforcement"},
                               {14, "Hazmat & Spill"}};
 
-jet4::Database Fixture() {
-  jet4::Database db;
+jet_writer::Database Fixture() {
+  jet_writer::Database db;
   db.tables.push_back({"Param",
                        {{"ParamCode", ColumnType::kText, 50},
                         {"ParamVal", ColumnType::kDouble},
                         {"ParamText", ColumnType::kText, 255}},
-                       {{Text("UnitName"), jet4::Null{}, Text("Ridge County <E2E> Fire")},
-                        {Text("AppVer"), jet4::Null{}, Text("6.2")},
-                        {Text("DBVER"), 412.0, jet4::Null{}}}});
-  jet4::Table types{"IncidentType",
+                       {{Text("UnitName"), jet_writer::Null{}, Text("Ridge County <E2E> Fire")},
+                        {Text("AppVer"), jet_writer::Null{}, Text("6.2")},
+                        {Text("DBVER"), 412.0, jet_writer::Null{}}}});
+  jet_writer::Table types{"IncidentType",
                     {{"IncidentTypeID", ColumnType::kLong}, {"Describe", ColumnType::kText, 50}},
                     {}};
   for (const TypeRow& t : kTypes) types.rows.push_back({Long(t.id), Text(t.describe)});
   db.tables.push_back(types);
 
-  jet4::Table incident{"Incident",
+  jet_writer::Table incident{"Incident",
                        {{"IncidentID", ColumnType::kLong},
                         {"IncidentDate", ColumnType::kDateTime},
                         {"IncidentYear", ColumnType::kInteger},
@@ -99,7 +99,7 @@ jet4::Database Fixture() {
   auto add = [&](int id, DateTime when, const char* name, int type, int status, const char* where) {
     incident.rows.push_back({Long(id), when, Long(when.year), Text("KXE"),
                              std::string("26-") + std::to_string(id), Text(name), Long(type),
-                             Long(status), Text(where), jet4::Null{}, Text("Comment & <note>"),
+                             Long(status), Text(where), jet_writer::Null{}, Text("Comment & <note>"),
                              false, Text("M"), Text("1")});
   };
   add(1, {2026, 1, 11, 15, 20, 0}, "Chest pain", 1, 1, "12 Oak St");
@@ -179,7 +179,7 @@ int main(int argc, char** argv) {
     gif.write(reinterpret_cast<const char*>(kGif), sizeof kGif);
   }
   const auto mdb = app / "Korvex.mdb";
-  if (Status written = jet4::WriteDatabase(Fixture(), mdb); !written.ok()) {
+  if (Status written = jet_writer::WriteDatabase(Fixture(), mdb); !written.ok()) {
     std::cerr << written.message() << "\n";
     return 1;
   }

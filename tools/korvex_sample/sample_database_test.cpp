@@ -24,29 +24,29 @@ using vantrel::DateTime;
 // Cells of one table by column name.
 class TableView {
  public:
-  TableView(const jet4::Database& db, std::string_view name) {
-    for (const jet4::Table& t : db.tables) {
+  TableView(const jet_writer::Database& db, std::string_view name) {
+    for (const jet_writer::Table& t : db.tables) {
       if (t.name == name) table_ = &t;
     }
     if (table_ == nullptr) throw std::runtime_error("no table " + std::string(name));
   }
   std::size_t size() const { return table_->rows.size(); }
-  const jet4::Value& At(std::size_t row, std::string_view column) const {
+  const jet_writer::Value& At(std::size_t row, std::string_view column) const {
     for (std::size_t c = 0; c < table_->columns.size(); ++c) {
       if (table_->columns[c].name == column) return table_->rows[row][c];
     }
     throw std::runtime_error("no column " + std::string(column));
   }
   std::int64_t Long(std::size_t row, std::string_view column) const {
-    const jet4::Value& v = At(row, column);
+    const jet_writer::Value& v = At(row, column);
     return std::holds_alternative<std::int64_t>(v) ? std::get<std::int64_t>(v) : 0;
   }
   std::string Text(std::size_t row, std::string_view column) const {
-    const jet4::Value& v = At(row, column);
+    const jet_writer::Value& v = At(row, column);
     return std::holds_alternative<std::string>(v) ? std::get<std::string>(v) : std::string();
   }
   bool Flag(std::size_t row, std::string_view column) const {
-    const jet4::Value& v = At(row, column);
+    const jet_writer::Value& v = At(row, column);
     return std::holds_alternative<bool>(v) && std::get<bool>(v);
   }
   DateTime Date(std::size_t row, std::string_view column) const {
@@ -54,11 +54,11 @@ class TableView {
   }
 
  private:
-  const jet4::Table* table_ = nullptr;
+  const jet_writer::Table* table_ = nullptr;
 };
 
 // A cell as text with its kind, for comparing whole tables.
-std::string CellText(const jet4::Value& v) {
+std::string CellText(const jet_writer::Value& v) {
   if (const auto* s = std::get_if<std::string>(&v)) return "s:" + *s;
   if (const auto* i = std::get_if<std::int64_t>(&v)) return "i:" + vantrel::IntText(*i);
   if (const auto* d = std::get_if<double>(&v)) return "d:" + vantrel::NumberText(*d, 17);
@@ -67,13 +67,13 @@ std::string CellText(const jet4::Value& v) {
   return "null";
 }
 
-std::vector<std::string> RowsOf(const jet4::Database& db, std::string_view name) {
+std::vector<std::string> RowsOf(const jet_writer::Database& db, std::string_view name) {
   std::vector<std::string> rows;
-  for (const jet4::Table& t : db.tables) {
+  for (const jet_writer::Table& t : db.tables) {
     if (t.name != name) continue;
     for (const auto& row : t.rows) {
       std::string line;
-      for (const jet4::Value& v : row) line += CellText(v) + "|";
+      for (const jet_writer::Value& v : row) line += CellText(v) + "|";
       rows.push_back(line);
     }
   }
@@ -115,8 +115,8 @@ TEST(SampleDatabase, IncidentsDoNotDependOnTheOtherCounts) {
   SampleOptions many;
   many.resources = 300;
   many.strikes = 900;
-  const jet4::Database a = BuildSampleDatabase(few);
-  const jet4::Database b = BuildSampleDatabase(many);
+  const jet_writer::Database a = BuildSampleDatabase(few);
+  const jet_writer::Database b = BuildSampleDatabase(many);
   for (std::string_view name : {"Incident", "IncidentJobCode", "IncidentIC", "FireInfo"}) {
     SCOPED_TRACE(name);
     EXPECT_FALSE(RowsOf(a, name).empty());
@@ -255,7 +255,7 @@ TEST(SampleDatabase, CentreSettingsAndLookupTables) {
   SampleOptions options;
   options.web_password = "Fire-2026";
   options.params = {{"VTMap", "0"}, {"WebIP", "ftp.example.test"}, {"NewCode", "12abc"}};
-  const jet4::Database db = BuildSampleDatabase(options);
+  const jet_writer::Database db = BuildSampleDatabase(options);
 
   TableView param(db, "Param");
   std::map<std::string, std::size_t> row_of;
@@ -319,7 +319,7 @@ TEST(SampleDatabase, CentreSettingsAndLookupTables) {
 TEST(SampleDatabase, IncidentsCoverWhatThePagesSelect) {
   SampleOptions options;
   options.today = {2026, 3, 7, 0, 0, 0};
-  const jet4::Database db = BuildSampleDatabase(options);
+  const jet_writer::Database db = BuildSampleDatabase(options);
   TableView incident(db, "Incident");
   ASSERT_EQ(300u, incident.size());
 
@@ -380,7 +380,7 @@ TEST(SampleDatabase, IncidentsCoverWhatThePagesSelect) {
 TEST(SampleDatabase, ResourcesPointAtRowsThatExist) {
   SampleOptions options;
   options.resources = 200;
-  const jet4::Database db = BuildSampleDatabase(options);
+  const jet_writer::Database db = BuildSampleDatabase(options);
   TableView incident(db, "Incident");
   std::map<std::int64_t, std::size_t> incident_row;
   for (std::size_t r = 0; r < incident.size(); ++r)
@@ -434,7 +434,7 @@ TEST(SampleDatabase, ResourcesPointAtRowsThatExist) {
 TEST(SampleDatabase, StrikesFallInTheLastDays) {
   SampleOptions options;
   options.strikes = 500;
-  const jet4::Database db = BuildSampleDatabase(options);
+  const jet_writer::Database db = BuildSampleDatabase(options);
   TableView strikes(db, "Lightning");
   ASSERT_EQ(500u, strikes.size());
   const DateTime first = vantrel::AddDays(options.today, -5);
@@ -469,7 +469,7 @@ TEST(SampleDatabase, ResourcesWithoutOpenIncidentsStayHome) {
   SampleOptions options;
   options.incidents = 0;
   options.resources = 100;
-  const jet4::Database db = BuildSampleDatabase(options);
+  const jet_writer::Database db = BuildSampleDatabase(options);
   TableView resource(db, "Resource");
   for (std::size_t r = 0; r < resource.size(); ++r) {
     EXPECT_LT(resource.Long(r, "IncidentID"), 1);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/date_time.h"
-#include "jet4/jet4_writer.h"
+#include "jet_writer/jet_writer.h"
 #include "korvex_sample/sample_options.h"
 #include "korvex_sample/sample_rng.h"
 
@@ -31,23 +31,23 @@ struct Station {
 };
 
 // Param, Version, IncidentType, Status, CDPGroup and VTFields.
-void AddCentreRows(const SampleOptions& options, SampleRng& rng, jet4::Database& db);
+void AddCentreRows(const SampleOptions& options, SampleRng& rng, jet_writer::Database& db);
 
 // Incident, IncidentJobCode, IncidentIC and FireInfo; returns the incidents open for
 // resources, oldest first.
 std::vector<OpenIncident> AddIncidentRows(const SampleOptions& options, SampleRng& rng,
-                                          jet4::Database& db);
+                                          jet_writer::Database& db);
 
 // IDL (the stations) and Resource.
 void AddResourceRows(const SampleOptions& options, const std::vector<OpenIncident>& open,
-                     SampleRng& rng, jet4::Database& db);
+                     SampleRng& rng, jet_writer::Database& db);
 
 // Lightning and DBTime.
-void AddLightningRows(const SampleOptions& options, SampleRng& rng, jet4::Database& db);
-void AddDbTimeRows(const SampleOptions& options, SampleRng& rng, jet4::Database& db);
+void AddLightningRows(const SampleOptions& options, SampleRng& rng, jet_writer::Database& db);
+void AddDbTimeRows(const SampleOptions& options, SampleRng& rng, jet_writer::Database& db);
 
 // The table |name| of |db|; it must be there.
-jet4::Table& TableOf(jet4::Database& db, std::string_view name);
+jet_writer::Table& TableOf(jet_writer::Database& db, std::string_view name);
 
 // A position as text: decimal degrees with four places ("44.8231"), or degrees, minutes and
 // seconds separated by blanks ("44 49 23").

@@ -6,8 +6,8 @@ namespace korvex_sample {
 
 namespace {
 
-using jet4::Column;
-using jet4::ColumnType;
+using jet_writer::Column;
+using jet_writer::ColumnType;
 
 Column Text(const char* name, int size) { return Column{name, ColumnType::kText, size}; }
 Column Of(const char* name, ColumnType type) { return Column{name, type, 255}; }
@@ -87,8 +87,8 @@ const std::vector<Column>& ColumnsOf(std::string_view name) {
 
 }  // namespace
 
-jet4::Table EmptySampleTable(std::string_view name) {
-  jet4::Table table;
+jet_writer::Table EmptySampleTable(std::string_view name) {
+  jet_writer::Table table;
   table.name = std::string(name);
   for (const Column& column : ColumnsOf(name)) table.columns.push_back(column);
   return table;

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "common/date_time.h"
-#include "jet4/jet4_writer.h"
+#include "jet_writer/jet_writer.h"
 
 namespace korvex_sample {
 
@@ -17,13 +17,13 @@ inline constexpr std::string_view kSampleTableNames[] = {
 
 // |name| with its columns and no rows; the rows the generator adds follow the column order.
 // A name that is not one of kSampleTableNames gives a table without columns.
-jet4::Table EmptySampleTable(std::string_view name);
+jet_writer::Table EmptySampleTable(std::string_view name);
 
-inline jet4::Value NullCell() { return jet4::Null{}; }
-inline jet4::Value LongCell(std::int64_t n) { return n; }
-inline jet4::Value RealCell(double x) { return x; }
-inline jet4::Value TextCell(std::string text) { return text; }
-inline jet4::Value FlagCell(bool yes) { return yes; }
-inline jet4::Value DateCell(const vantrel::DateTime& t) { return t; }
+inline jet_writer::Value NullCell() { return jet_writer::Null{}; }
+inline jet_writer::Value LongCell(std::int64_t n) { return n; }
+inline jet_writer::Value RealCell(double x) { return x; }
+inline jet_writer::Value TextCell(std::string text) { return text; }
+inline jet_writer::Value FlagCell(bool yes) { return yes; }
+inline jet_writer::Value DateCell(const vantrel::DateTime& t) { return t; }
 
 }  // namespace korvex_sample

@@ -25,12 +25,12 @@ using testing::TempDir;
 using testing::WriteFixture;
 
 // The stamps have one length, so the files have one size.
-jet4::Database StampDb(const std::string& stamp) {
-  jet4::Database db;
+jet_writer::Database StampDb(const std::string& stamp) {
+  jet_writer::Database db;
   db.tables.push_back({"Version",
-                       {{"VersionID", jet4::ColumnType::kLong, 0}, {"VersionStamp", jet4::ColumnType::kText, 50}},
+                       {{"VersionID", jet_writer::ColumnType::kLong, 0}, {"VersionStamp", jet_writer::ColumnType::kText, 50}},
                        {{std::int64_t{2}, stamp}}});
-  db.tables.push_back({"Param", {{"ParamCode", jet4::ColumnType::kText, 50}}, {{std::string("CenterID")}}});
+  db.tables.push_back({"Param", {{"ParamCode", jet_writer::ColumnType::kText, 50}}, {{std::string("CenterID")}}});
   return db;
 }
 
@@ -58,7 +58,7 @@ void RewriteInPlace(const fs::path& path, const std::string& bytes, bool keep_ti
 }
 
 // The bytes of the database |db| would be, written elsewhere.
-std::string BytesOf(const TempDir& dir, const jet4::Database& db) {
+std::string BytesOf(const TempDir& dir, const jet_writer::Database& db) {
   return ReadBytes(WriteFixture(dir, db, "scratch.mdb"));
 }
 
@@ -234,9 +234,9 @@ TEST(JetCycle, ACycleStopsAtATableThatDoesNotReadWholeAndSaysWhich) {
 // them, long values (kept on pages of no one table) included.
 TEST(JetCycle, TablesLoadedAfterOthersReadWhole) {
   const std::string long_text(6000, 'x');
-  jet4::Database db;
+  jet_writer::Database db;
   for (const char* name : {"First", "Second"}) {
-    jet4::Table t{name, {{"ID", jet4::ColumnType::kLong, 0}, {"Note", jet4::ColumnType::kMemo, 0}}, {}};
+    jet_writer::Table t{name, {{"ID", jet_writer::ColumnType::kLong, 0}, {"Note", jet_writer::ColumnType::kMemo, 0}}, {}};
     for (int i = 0; i < 400; ++i) t.rows.push_back({std::int64_t{i}, std::string(name) + long_text.substr(0, i * 13)});
     db.tables.push_back(std::move(t));
   }

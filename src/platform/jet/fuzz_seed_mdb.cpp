@@ -4,20 +4,20 @@
 #include <cstdio>
 #include <string>
 
-#include "jet4/jet4_writer.h"
+#include "jet_writer/jet_writer.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: fuzz_seed_mdb FOLDER\n");
     return 1;
   }
-  using jet4::ColumnType;
+  using jet_writer::ColumnType;
   const std::string folder = argv[1];
-  jet4::Database db;
+  jet_writer::Database db;
   db.tables.push_back({"Status",
                        {{"StatusID", ColumnType::kLong, 0}, {"StatusCode", ColumnType::kText, 10}},
-                       {{std::int64_t{1}, std::string("AVL")}, {std::int64_t{2}, jet4::Null{}}}});
-  jet4::Table all{"AllTypes",
+                       {{std::int64_t{1}, std::string("AVL")}, {std::int64_t{2}, jet_writer::Null{}}}});
+  jet_writer::Table all{"AllTypes",
                   {{"T", ColumnType::kText, 50},
                    {"M", ColumnType::kMemo, 0},
                    {"B", ColumnType::kByte, 0},
@@ -34,13 +34,13 @@ int main(int argc, char** argv) {
                         std::int64_t{-i}, std::int64_t{i * 1000}, i * 0.5, i * 0.25, i * 1.5, i % 2 == 0,
                         vantrel::DateTime{2026, 3, 1 + i % 28, i % 24, i % 60, 0}});
   }
-  all.rows.push_back({jet4::Null{}, jet4::Null{}, jet4::Null{}, jet4::Null{}, jet4::Null{}, jet4::Null{},
-                      jet4::Null{}, jet4::Null{}, false, jet4::Null{}});
+  all.rows.push_back({jet_writer::Null{}, jet_writer::Null{}, jet_writer::Null{}, jet_writer::Null{}, jet_writer::Null{}, jet_writer::Null{},
+                      jet_writer::Null{}, jet_writer::Null{}, false, jet_writer::Null{}});
   db.tables.push_back(all);
-  auto status = jet4::WriteDatabase(db, folder + "/types.mdb");
+  auto status = jet_writer::WriteDatabase(db, folder + "/types.mdb");
   db.password = "secret";
   db.tables.pop_back();
-  if (status.ok()) status = jet4::WriteDatabase(db, folder + "/password.mdb");
+  if (status.ok()) status = jet_writer::WriteDatabase(db, folder + "/password.mdb");
   if (!status.ok()) {
     std::fprintf(stderr, "fuzz_seed_mdb: %s\n", status.message().c_str());
     return 1;

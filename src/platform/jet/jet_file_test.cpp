@@ -15,18 +15,18 @@
 namespace vantrel::jet {
 namespace {
 
-using jet4::ColumnType;
+using jet_writer::ColumnType;
 constexpr std::size_t kPage = 4096;
 
 // 38 incident types whose long descriptions fill three data pages, and a table of memos
 // long enough to be chained over long-value pages.
-jet4::Database TwoTables() {
-  jet4::Database db;
-  jet4::Table types{"IncidentType", {{"IncidentTypeID", ColumnType::kLong, 0}, {"Describe", ColumnType::kText, 255}}, {}};
+jet_writer::Database TwoTables() {
+  jet_writer::Database db;
+  jet_writer::Table types{"IncidentType", {{"IncidentTypeID", ColumnType::kLong, 0}, {"Describe", ColumnType::kText, 255}}, {}};
   for (int i = 1; i <= 38; ++i)
     types.rows.push_back({std::int64_t{i}, "Type " + std::to_string(i) + " " + std::string(240, 'd')});
   db.tables.push_back(types);
-  jet4::Table notes{"Notes", {{"NoteID", ColumnType::kLong, 0}, {"Body", ColumnType::kMemo, 0}}, {}};
+  jet_writer::Table notes{"Notes", {{"NoteID", ColumnType::kLong, 0}, {"Body", ColumnType::kMemo, 0}}, {}};
   for (int i = 1; i <= 3; ++i) notes.rows.push_back({std::int64_t{i}, std::string(6000, static_cast<char>('a' + i))});
   db.tables.push_back(notes);
   return db;

@@ -10,12 +10,12 @@
 namespace vantrel::jet::testing {
 namespace {
 
-using jet4::ColumnType;
-using jet4::Null;
-using jet4::Value;
+using jet_writer::ColumnType;
+using jet_writer::Null;
+using jet_writer::Value;
 using V = std::vector<Value>;
 
-jet4::Column Col(std::string name, ColumnType type, int size = 50) { return jet4::Column{std::move(name), type, size}; }
+jet_writer::Column Col(std::string name, ColumnType type, int size = 50) { return jet_writer::Column{std::move(name), type, size}; }
 Value I(std::int64_t n) { return n; }
 Value S(std::string s) { return s; }
 Value D(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) { return DateTime{y, mo, d, h, mi, s}; }
@@ -33,9 +33,9 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ec);
 }
 
-jet4::Database DispatchFixture() {
+jet_writer::Database DispatchFixture() {
   using T = ColumnType;
-  jet4::Database db;
+  jet_writer::Database db;
   db.created = DateTime{2026, 1, 15, 9, 30, 0};
 
   db.tables.push_back({"Param",
@@ -142,9 +142,9 @@ jet4::Database DispatchFixture() {
   return db;
 }
 
-std::filesystem::path WriteFixture(const TempDir& dir, const jet4::Database& db, const std::string& name) {
+std::filesystem::path WriteFixture(const TempDir& dir, const jet_writer::Database& db, const std::string& name) {
   const auto path = dir.path() / name;
-  const Status status = jet4::WriteDatabase(db, path);
+  const Status status = jet_writer::WriteDatabase(db, path);
   EXPECT_TRUE(status.ok()) << status.message();
   return path;
 }

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "common/dispatch_db.h"
-#include "jet4/jet4_writer.h"
+#include "jet_writer/jet_writer.h"
 
 namespace vantrel::jet::testing {
 
@@ -26,10 +26,10 @@ class TempDir {
 // A dispatch database of a few hand-made rows per table, as seen on 7 March 2026: incidents
 // on both sides of each cut-off minute, a type-9 incident, one hidden by NoVellComm, one with
 // a negative status; resources, stations, statuses, parameters, the access log.
-jet4::Database DispatchFixture();
+jet_writer::Database DispatchFixture();
 
 // Writes |db| as |name| in |dir| (test fails on error) and returns the path.
-std::filesystem::path WriteFixture(const TempDir& dir, const jet4::Database& db,
+std::filesystem::path WriteFixture(const TempDir& dir, const jet_writer::Database& db,
                                    const std::string& name = "Korvex.mdb");
 
 // An opened database on |path|; the test fails when the open fails.

@@ -13,10 +13,10 @@ namespace {
 using testing::TempDir;
 using testing::WriteFixture;
 
-jet4::Database Numbers(int n, const std::string& tag = "n") {
-  jet4::Table t{"Numbers", {{"N", jet4::ColumnType::kLong, 0}, {"Tag", jet4::ColumnType::kText, 20}}, {}};
+jet_writer::Database Numbers(int n, const std::string& tag = "n") {
+  jet_writer::Table t{"Numbers", {{"N", jet_writer::ColumnType::kLong, 0}, {"Tag", jet_writer::ColumnType::kText, 20}}, {}};
   for (int i = 1; i <= n; ++i) t.rows.push_back({std::int64_t{i}, tag + std::to_string(i)});
-  jet4::Database db;
+  jet_writer::Database db;
   db.tables.push_back(std::move(t));
   return db;
 }
@@ -79,11 +79,11 @@ TEST(JetSnapshot, AResultIsReadToItsEndAfterTheDatabaseMovedOn) {
 // whichever index serves the statement: one by date, one by type and date, one by status
 // and date, or none.
 TEST(JetSnapshot, RowsThatTieOnTheOrderComeInStorageOrder) {
-  jet4::Table t{"Incident",
-                {{"IncidentID", jet4::ColumnType::kLong, 0},
-                 {"IncidentDate", jet4::ColumnType::kDateTime, 0},
-                 {"IncidentTypeID", jet4::ColumnType::kLong, 0},
-                 {"IncidentStatusID", jet4::ColumnType::kLong, 0}},
+  jet_writer::Table t{"Incident",
+                {{"IncidentID", jet_writer::ColumnType::kLong, 0},
+                 {"IncidentDate", jet_writer::ColumnType::kDateTime, 0},
+                 {"IncidentTypeID", jet_writer::ColumnType::kLong, 0},
+                 {"IncidentStatusID", jet_writer::ColumnType::kLong, 0}},
                 {}};
   const DateTime noon{2026, 3, 5, 12, 0, 0};
   const DateTime one{2026, 3, 5, 13, 0, 0};
@@ -92,7 +92,7 @@ TEST(JetSnapshot, RowsThatTieOnTheOrderComeInStorageOrder) {
   for (const auto& r : noon_rows)
     t.rows.push_back({std::int64_t{r[0]}, noon, std::int64_t{r[1]}, std::int64_t{r[2]}});
   t.rows.push_back({std::int64_t{5}, one, std::int64_t{2}, std::int64_t{1}});
-  jet4::Database fixture;
+  jet_writer::Database fixture;
   fixture.tables.push_back(std::move(t));
   TempDir dir;
   auto db = testing::OpenDb(WriteFixture(dir, fixture));

@@ -16,12 +16,12 @@ using testing::OpenDb;
 using testing::TempDir;
 using testing::WriteFixture;
 
-jet4::Database SmallDb(const std::string& password, const std::string& stamp = "one") {
-  jet4::Database db;
+jet_writer::Database SmallDb(const std::string& password, const std::string& stamp = "one") {
+  jet_writer::Database db;
   db.password = password;
   db.created = DateTime{2025, 11, 21, 13, 45, 0};
   db.tables.push_back({"Version",
-                       {{"VersionID", jet4::ColumnType::kLong, 0}, {"VersionStamp", jet4::ColumnType::kText, 50}},
+                       {{"VersionID", jet_writer::ColumnType::kLong, 0}, {"VersionStamp", jet_writer::ColumnType::kText, 50}},
                        {{std::int64_t{2}, stamp}}});
   return db;
 }

@@ -271,7 +271,7 @@ TEST(ReaderDifferential, SampleDatabasesOfSeveralSizesAndSeeds) {
     options.strikes = c.strikes;
     options.password = c.password;
     options.out = dir.path() / ("sample-" + std::to_string(c.seed) + ".mdb");
-    ASSERT_TRUE(jet4::WriteDatabase(korvex_sample::BuildSampleDatabase(options), options.out).ok());
+    ASSERT_TRUE(jet_writer::WriteDatabase(korvex_sample::BuildSampleDatabase(options), options.out).ok());
     ExpectAllReadersAgree(options.out, c.password);
   }
 }

@@ -9,14 +9,14 @@
 namespace vantrel::jet {
 namespace {
 
-using jet4::ColumnType;
+using jet_writer::ColumnType;
 using testing::TempDir;
 using testing::WriteFixture;
 
 struct Case {
   const char* name;
   ColumnType type;
-  jet4::Value stored;
+  jet_writer::Value stored;
   DbValue want;
   const char* text;
 };
@@ -27,13 +27,13 @@ const Case kCases[] = {
     {"text", ColumnType::kText, std::string("Engine 21"), std::string("Engine 21"), "Engine 21"},
     {"non-Latin text", ColumnType::kText, std::string("Zürich – 東京"), std::string("Zürich – 東京"), "Zürich – 東京"},
     {"empty text", ColumnType::kText, std::string(""), std::string(""), ""},
-    {"null text", ColumnType::kText, jet4::Null{}, DbNull{}, ""},
+    {"null text", ColumnType::kText, jet_writer::Null{}, DbNull{}, ""},
     {"memo over pages", ColumnType::kMemo, kLongMemo, kLongMemo, kLongMemo.c_str()},
     {"memo with line breaks", ColumnType::kMemo, std::string("a\r\nb"), std::string("a\r\nb"), "a\r\nb"},
     {"byte", ColumnType::kByte, std::int64_t{255}, std::int64_t{255}, "255"},
     {"integer", ColumnType::kInteger, std::int64_t{-32768}, std::int64_t{-32768}, "-32768"},
     {"long", ColumnType::kLong, std::int64_t{2147483647}, std::int64_t{2147483647}, "2147483647"},
-    {"null long", ColumnType::kLong, jet4::Null{}, DbNull{}, ""},
+    {"null long", ColumnType::kLong, jet_writer::Null{}, DbNull{}, ""},
     {"single", ColumnType::kSingle, 12.35, 12.35, "12.35"},
     {"small single", ColumnType::kSingle, 0.00001, 0.00001, "0.00001"},
     {"double", ColumnType::kDouble, 1234567890.12345, 1234567890.12345, "1234567890.12345"},
@@ -46,12 +46,12 @@ const Case kCases[] = {
     {"date at midnight", ColumnType::kDateTime, DateTime{2026, 3, 7, 0, 0, 0}, DateTime{2026, 3, 7, 0, 0, 0}, "3/7/2026"},
     {"date with time", ColumnType::kDateTime, DateTime{2026, 3, 7, 14, 5, 9}, DateTime{2026, 3, 7, 14, 5, 9},
      "3/7/2026 2:05:09 PM"},
-    {"null date", ColumnType::kDateTime, jet4::Null{}, DbNull{}, ""},
+    {"null date", ColumnType::kDateTime, jet_writer::Null{}, DbNull{}, ""},
 };
 
 TEST(JetValues, EachTypeAsValueAndText) {
-  jet4::Database db;
-  jet4::Table table{"Cases", {}, {{}}};
+  jet_writer::Database db;
+  jet_writer::Table table{"Cases", {}, {{}}};
   for (std::size_t i = 0; i < std::size(kCases); ++i) {
     table.columns.push_back({"C" + std::to_string(i), kCases[i].type, 255});
     table.rows[0].push_back(kCases[i].stored);
