@@ -19,7 +19,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "common/clock.h"
+#include "seams/clock.h"
 #include "common/number_text.h"
 #include "korvex_sample/sample_database.h"
 #include "mapfeed/google_earth.h"

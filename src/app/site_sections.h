@@ -1,7 +1,7 @@
 #pragma once
 // The section dispatcher of the site builders, as the update cycle calls it.
 
-#include "shell/section_handler.h"
+#include "seams/section_dispatcher.h"
 
 namespace vantrel::app {
 

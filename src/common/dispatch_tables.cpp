@@ -1,4 +1,4 @@
-#include "common/dispatch_db.h"
+#include "seams/dispatch_db.h"
 
 namespace vantrel {
 

@@ -1,4 +1,4 @@
-#include "common/ftp.h"
+#include "seams/ftp.h"
 
 namespace vantrel {
 namespace {

@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "common/dispatch_db.h"
+#include "seams/dispatch_db.h"
 #include "common/utf8.h"
 
 namespace Z5Common32 {

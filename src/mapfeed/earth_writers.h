@@ -5,7 +5,7 @@
 #include <string>
 
 #include "mapfeed/google_earth.h"
-#include "shell/map_writers.h"
+#include "seams/map_writers.h"
 
 namespace GoogleEarth {
 

@@ -19,8 +19,8 @@
 #include <cstdint>
 #include <string>
 
-#include "common/clock.h"
-#include "common/dispatch_db.h"
+#include "seams/clock.h"
+#include "seams/dispatch_db.h"
 #include "common/replacing_file.h"
 #include "common/status.h"
 

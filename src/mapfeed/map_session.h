@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "common/db_value.h"
-#include "common/dispatch_db.h"
+#include "seams/dispatch_db.h"
 #include "common/status.h"
 
 namespace GoogleEarth {

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "common/clock.h"
-#include "common/dispatch_db.h"
+#include "seams/clock.h"
+#include "seams/dispatch_db.h"
 #include "jet_writer/jet_writer.h"
 #include "mapfeed/google_earth.h"
 #include "support/test_support.h"

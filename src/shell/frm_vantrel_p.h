@@ -16,19 +16,19 @@
 #include <string>
 #include <vector>
 
-#include "common/clock.h"
-#include "common/dispatch_db.h"
-#include "common/event_pump.h"
-#include "common/ftp.h"
+#include "seams/clock.h"
+#include "seams/dispatch_db.h"
+#include "seams/event_pump.h"
+#include "seams/ftp.h"
 #include "common/status.h"
-#include "shell/map_writers.h"
-#include "shell/section_handler.h"
+#include "seams/map_writers.h"
+#include "seams/section_dispatcher.h"
 #include "shell/settings.h"
 #include "shell/tray_data.h"
-#include "shell/view.h"
-#include "shell/workstation.h"
-#include "site/site_host.h"
-#include "site/site_state.h"
+#include "seams/view.h"
+#include "seams/workstation.h"
+#include "seams/site_host.h"
+#include "seams/site_state.h"
 
 namespace vantrel::shell {
 

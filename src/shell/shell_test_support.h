@@ -13,10 +13,10 @@
 #include <utility>
 #include <vector>
 
-#include "common/clock.h"
-#include "common/dispatch_db.h"
-#include "common/event_pump.h"
-#include "common/ftp.h"
+#include "seams/clock.h"
+#include "seams/dispatch_db.h"
+#include "seams/event_pump.h"
+#include "seams/ftp.h"
 #include "platform/workstation/workstation.h"
 #include "shell/frm_vantrel_p.h"
 #include "jet_writer/jet_writer.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/view.h"
+#include "seams/view.h"
 
 namespace vantrel::shell {
 

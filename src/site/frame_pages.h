@@ -11,7 +11,7 @@
 
 #include "common/status.h"
 #include "site/page_file.h"
-#include "site/site_host.h"
+#include "seams/site_host.h"
 
 namespace vantrel::site {
 

@@ -6,7 +6,7 @@
 
 #include "common/status.h"
 #include "site/db_rows.h"
-#include "site/site_host.h"
+#include "seams/site_host.h"
 
 namespace vantrel::site {
 

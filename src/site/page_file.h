@@ -14,7 +14,7 @@
 
 #include "common/replacing_file.h"
 #include "common/status.h"
-#include "site/site_state.h"
+#include "seams/site_state.h"
 
 namespace vantrel::site {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "site/site_state.h"
+#include "seams/site_state.h"
 
 namespace vantrel::site::testing {
 

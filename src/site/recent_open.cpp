@@ -6,7 +6,7 @@
 
 #include "common/date_time.h"
 #include "common/db_value.h"
-#include "common/dispatch_db.h"
+#include "seams/dispatch_db.h"
 #include "common/z5common32.h"
 #include "site/db_rows.h"
 #include "site/html_escape.h"

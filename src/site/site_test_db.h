@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "common/dispatch_db.h"
+#include "seams/dispatch_db.h"
 #include "jet_writer/jet_writer.h"
 #include "platform/jet/jet_dispatch_db.h"
 

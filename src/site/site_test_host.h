@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "common/clock.h"
-#include "common/dispatch_db.h"
-#include "site/site_host.h"
-#include "site/site_state.h"
+#include "seams/clock.h"
+#include "seams/dispatch_db.h"
+#include "seams/site_host.h"
+#include "seams/site_state.h"
 #include "support/test_support.h"
 
 namespace vantrel::site::testing {

@@ -14,12 +14,12 @@
 #include <memory>
 #include <string>
 
-#include "common/clock.h"
-#include "common/dispatch_db.h"
+#include "seams/clock.h"
+#include "seams/dispatch_db.h"
 #include "jet_writer/jet_writer.h"
 #include "platform/jet/jet_dispatch_db.h"
 #include "site/handle.h"
-#include "site/site_host.h"
+#include "seams/site_host.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "common/event_pump.h"
-#include "common/ftp.h"
+#include "seams/event_pump.h"
+#include "seams/ftp.h"
 #include "platform/ftp/ftp_options.h"
 
 namespace vantrel::ftp {

@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "common/event_pump.h"
+#include "seams/event_pump.h"
 #include "support/test_support.h"
 
 namespace vantrel::ftp::testing {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/ftp.h"
+#include "seams/ftp.h"
 #include "common/status.h"
 
 namespace vantrel::ftp {

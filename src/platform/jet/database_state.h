@@ -14,7 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "common/dispatch_db.h"
+#include "seams/dispatch_db.h"
 #include "platform/jet/data_pages.h"
 #include "platform/jet/db_file.h"
 #include "platform/jet/jet_header.h"

@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-#include "common/dispatch_db.h"
+#include "seams/dispatch_db.h"
 #include "platform/jet/db_file.h"
 #include "platform/jet/sqlite_store.h"
 

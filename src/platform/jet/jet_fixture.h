@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "common/dispatch_db.h"
+#include "seams/dispatch_db.h"
 #include "jet_writer/jet_writer.h"
 
 namespace vantrel::jet::testing {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "common/dispatch_db.h"
+#include "seams/dispatch_db.h"
 #include "platform/jet/sqlite_store.h"
 
 namespace vantrel::jet {

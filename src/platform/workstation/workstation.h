@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "common/status.h"
-#include "shell/workstation.h"
+#include "seams/workstation.h"
 
 namespace vantrel::workstation {
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "common/clock.h"
-#include "common/dispatch_db.h"
+#include "seams/clock.h"
+#include "seams/dispatch_db.h"
 #include "common/status.h"
-#include "site/site_state.h"
+#include "seams/site_state.h"
 
 namespace vantrel::site {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "common/status.h"
-#include "site/site_host.h"
+#include "seams/site_host.h"
 
 namespace vantrel::shell {
 
