@@ -29,6 +29,7 @@
 
 #include "app/site_sections.h"
 #include "app/upload_layer.h"
+#include "common/dispatch_tables.h"
 #include "seams/clock.h"
 #include "common/number_text.h"
 #include "korvex_sample/sample_database.h"

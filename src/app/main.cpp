@@ -25,6 +25,7 @@
 #include "mapfeed/earth_writers.h"
 #include "platform/console/console_log.h"
 #include "platform/console/console_view.h"
+#include "platform/console/steady_clock.h"
 #include "platform/jet/jet_dispatch_db.h"
 #include "platform/workstation/instance_lock.h"
 #include "platform/workstation/system_clock.h"

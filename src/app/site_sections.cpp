@@ -4,7 +4,7 @@
 
 namespace vantrel::app {
 
-Status SiteSections::Handle(site::SiteHost& host, std::int32_t lSlot) {
+Status SiteSections::Handle(SiteHost& host, std::int32_t lSlot) {
   return site::Handle(host, lSlot);
 }
 

@@ -5,9 +5,9 @@
 
 namespace vantrel::app {
 
-class SiteSections : public shell::SectionHandler {
+class SiteSections : public SectionDispatcher {
  public:
-  Status Handle(site::SiteHost& host, std::int32_t lSlot) override;
+  Status Handle(SiteHost& host, std::int32_t lSlot) override;
 };
 
 }  // namespace vantrel::app

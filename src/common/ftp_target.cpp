@@ -1,4 +1,4 @@
-#include "seams/ftp.h"
+#include "common/ftp_target.h"
 
 namespace vantrel {
 namespace {

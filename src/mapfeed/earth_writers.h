@@ -1,5 +1,5 @@
 #pragma once
-// The map writers as the update cycle calls them (shell::MapWriters).
+// The map writers as the update cycle calls them (MapWriters).
 
 #include <cstdint>
 #include <string>
@@ -9,7 +9,7 @@
 
 namespace GoogleEarth {
 
-class EarthWriters : public vantrel::shell::MapWriters {
+class EarthWriters : public vantrel::MapWriters {
  public:
   explicit EarthWriters(MapPlace place) : place_(std::move(place)) {}
 

@@ -104,14 +104,4 @@ class DispatchDb {
   virtual std::uint64_t StateId() const = 0;
 };
 
-// Every table the program reads, for BeginCycle.
-const std::vector<std::string>& DispatchTables();
-
-// Options of the real database (src/platform/jet).
-struct DispatchDbOptions {
-  std::string path;                 // the Korvex.mdb file
-  std::string password;             // tried first
-  std::string general_date_pattern; // empty: kDefaultGeneralDatePattern
-};
-
 }  // namespace vantrel

@@ -45,11 +45,6 @@ struct FtpTarget {
   FtpTargetNames names;
 };
 
-// Ok unless the host, user name, password or remote folder holds CR, LF or NUL: such a
-// value would end one FTP command and start another. The error (kInvalidInput) names the
-// field's setting and never shows the value.
-Status CheckTargetText(const FtpTarget& target);
-
 // One session with one server, kept for one update cycle.
 class FtpConnection {
  public:

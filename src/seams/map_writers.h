@@ -1,12 +1,13 @@
 #pragma once
-// The map documents as the update cycle sees them.
+// The map documents as the update cycle sees them. The real writers are
+// GoogleEarth::EarthWriters.
 
 #include <cstdint>
 #include <string>
 
 #include "common/status.h"
 
-namespace vantrel::shell {
+namespace vantrel {
 
 class MapWriters {
  public:
@@ -25,14 +26,4 @@ class MapWriters {
   virtual std::string MapServerBase() const { return {}; }
 };
 
-// Writers that write nothing and leave MapFileName empty, so the cycle skips the map upload
-// (the program's own writers are GoogleEarth::EarthWriters).
-class NoMapWriters : public MapWriters {
- public:
-  Status WriteNetworkLink() override { return Status::Ok(); }
-  Status BuildEarthLocal(std::int16_t) override { return Status::Ok(); }
-  Status BuildEarthFile(std::int16_t) override { return Status::Ok(); }
-  std::string MapFileName() const override { return {}; }
-};
-
-}  // namespace vantrel::shell
+}  // namespace vantrel

@@ -1,10 +1,11 @@
 #pragma once
 // The time Timer1 is measured in on the console: a steady count that never jumps with the
-// wall clock. The real one reads the system's steady clock; tests hand in their own.
+// wall clock. The real one (console::SteadyClock) reads the system's steady clock; tests hand
+// in their own.
 
 #include <chrono>
 
-namespace vantrel::console {
+namespace vantrel {
 
 class MonotonicClock {
  public:
@@ -13,12 +14,4 @@ class MonotonicClock {
   virtual std::chrono::nanoseconds Now() const = 0;
 };
 
-class SteadyClock final : public MonotonicClock {
- public:
-  std::chrono::nanoseconds Now() const override {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-        std::chrono::steady_clock::now().time_since_epoch());
-  }
-};
-
-}  // namespace vantrel::console
+}  // namespace vantrel

@@ -1,5 +1,6 @@
 #pragma once
-// What the site builders need from the main form besides its state.
+// What the site builders need from the main form besides its state. The main form
+// frmVantrelP is the real host; the builders' tests record what they are asked instead.
 
 #include <string>
 #include <vector>
@@ -9,7 +10,7 @@
 #include "common/status.h"
 #include "seams/site_state.h"
 
-namespace vantrel::site {
+namespace vantrel {
 
 class SiteHost {
  public:
@@ -40,4 +41,4 @@ class SiteHost {
   virtual std::vector<std::string> MonthNames() const { return {}; }
 };
 
-}  // namespace vantrel::site
+}  // namespace vantrel

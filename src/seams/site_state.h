@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace vantrel::site {
+namespace vantrel {
 
 struct SiteState {
   // Working folder, ending in the path separator.
@@ -44,4 +44,4 @@ struct SiteState {
   std::vector<std::vector<std::string>> sGrid;
 };
 
-}  // namespace vantrel::site
+}  // namespace vantrel

@@ -1,12 +1,13 @@
 #pragma once
-// What the form needs to know about the machine it runs on.
+// What the form needs to know about the machine it runs on. The real one is
+// workstation::PosixWorkstation.
 
 #include <string>
 #include <vector>
 
 #include "common/status.h"
 
-namespace vantrel::shell {
+namespace vantrel {
 
 class Workstation {
  public:
@@ -19,4 +20,4 @@ class Workstation {
   virtual std::vector<std::string> MonthNames() const { return {}; }
 };
 
-}  // namespace vantrel::shell
+}  // namespace vantrel

@@ -39,7 +39,7 @@ struct FormParts {
   View& view;
   DispatchDb& db;
   FtpFactory& ftp;
-  SectionHandler& sections;
+  SectionDispatcher& sections;
   MapWriters& maps;
   Workstation& workstation;
   const Settings& settings;
@@ -54,7 +54,7 @@ struct CycleReport {
   std::vector<std::string> notices;   // said on the status line, not failures
 };
 
-class frmVantrelP : public site::SiteState, public site::SiteHost, public FormEvents {
+class frmVantrelP : public SiteState, public SiteHost, public FormEvents {
  public:
   // A failed slot's countdown starts at this many ticks and doubles with every further
   // failure in a row, up to the slot's reload interval.
@@ -88,7 +88,7 @@ class frmVantrelP : public site::SiteState, public site::SiteHost, public FormEv
   Status ExitOut();
 
   // SiteHost.
-  site::SiteState& State() override { return *this; }
+  SiteState& State() override { return *this; }
   DispatchDb& Db() override { return db_; }
   const Clock& Now() const override { return clock_; }
   void ShowLab(const std::string& text) override;
@@ -157,7 +157,7 @@ class frmVantrelP : public site::SiteState, public site::SiteHost, public FormEv
   View& view_;
   DispatchDb& db_;
   FtpFactory& ftp_;
-  SectionHandler& sections_;
+  SectionDispatcher& sections_;
   MapWriters& maps_;
   Workstation& workstation_;
   const Settings& settings_;

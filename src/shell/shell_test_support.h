@@ -119,15 +119,15 @@ class RecordingFtp : public FtpFactory {
   std::vector<std::string> With(const std::string& prefix) const;
 };
 
-class RecordingSections : public SectionHandler {
+class RecordingSections : public SectionDispatcher {
  public:
-  Status Handle(site::SiteHost& host, std::int32_t lSlot) override {
+  Status Handle(SiteHost& host, std::int32_t lSlot) override {
     slots.push_back(lSlot);
     if (action) return action(host, lSlot);
     return Status::Ok();
   }
   std::vector<std::int32_t> slots;
-  std::function<Status(site::SiteHost&, std::int32_t)> action;
+  std::function<Status(SiteHost&, std::int32_t)> action;
 };
 
 class RecordingMaps : public MapWriters {

@@ -2,6 +2,8 @@
 #include <exception>
 #include <filesystem>
 
+#include "common/dispatch_tables.h"
+#include "common/ftp_target.h"
 #include "common/number_text.h"
 #include "common/z5common32.h"
 #include "shell/frm_vantrel_p.h"

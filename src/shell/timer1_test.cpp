@@ -73,7 +73,7 @@ TEST(Timer1, SlotsComeDueAfterTheirReloadPlusOneTick) {
   Rig rig;
   rig.Load();
   std::map<std::int32_t, Slots> handled_on;  // slot -> ticks
-  rig.sections.action = [&](site::SiteHost&, std::int32_t slot) {
+  rig.sections.action = [&](SiteHost&, std::int32_t slot) {
     handled_on[slot].push_back(rig.ticks);
     return Status::Ok();
   };
@@ -119,7 +119,7 @@ TEST(Timer1, WithoutWebFlagsTheCycleBuildsWithoutUploading) {
   data.Set("WebR", 0);
   Rig rig(data);
   rig.Load();
-  rig.sections.action = [](site::SiteHost& host, std::int32_t) { return host.SendFile("recent"); };
+  rig.sections.action = [](SiteHost& host, std::int32_t) { return host.SendFile("recent"); };
   rig.Ticks(1);
   EXPECT_EQ((Slots{1, 2, 3, 4, 5, 6, 7}), rig.sections.slots);
   EXPECT_EQ((std::vector<std::string>{"connect feed.example mapuser", "disconnect feed.example"}), rig.ftp.log);
@@ -167,7 +167,7 @@ TEST(Timer1, EventsRunAtTheFixedPointsOfEachConnect) {
   rig.ftp.pump = &rig.pump;
   rig.Load();
   int pumps_at_first_slot = -1;
-  rig.sections.action = [&](site::SiteHost&, std::int32_t) {
+  rig.sections.action = [&](SiteHost&, std::int32_t) {
     if (pumps_at_first_slot < 0) pumps_at_first_slot = rig.pump.count;
     return Status::Ok();
   };
@@ -224,7 +224,7 @@ TEST(Timer1, AStopDuringACycleEndsItBeforeTheNextSlot) {
   {
     Rig rig;
     rig.Load();
-    rig.sections.action = [&](site::SiteHost& host, std::int32_t slot) {
+    rig.sections.action = [&](SiteHost& host, std::int32_t slot) {
       host.DoEvents();
       if (slot == 3) pump_at_slot3 = rig.pump.count;
       return Status::Ok();
@@ -234,7 +234,7 @@ TEST(Timer1, AStopDuringACycleEndsItBeforeTheNextSlot) {
   ASSERT_GT(pump_at_slot3, 0);
   Rig rig;
   rig.Load();
-  rig.sections.action = [&](site::SiteHost& host, std::int32_t) {
+  rig.sections.action = [&](SiteHost& host, std::int32_t) {
     host.DoEvents();
     return Status::Ok();
   };
@@ -256,7 +256,7 @@ TEST(Timer1, AFailedSlotBacksOffAndTheCycleGoesOn) {
   Rig rig;
   rig.Load();
   int failures_left = 3;
-  rig.sections.action = [&](site::SiteHost&, std::int32_t slot) -> Status {
+  rig.sections.action = [&](SiteHost&, std::int32_t slot) -> Status {
     if (slot == 2 && failures_left-- > 0) return Error(ErrorCode::kIo, "cannot write KXABCrecent.htm");
     if (slot == 6) throw std::runtime_error("boom");
     return Status::Ok();
@@ -307,7 +307,7 @@ TEST(Timer1, NothingIsPublishedFromSettingsThatDidNotRead) {
     SCOPED_TRACE(c.missing);
     Rig rig;
     rig.Load();
-    rig.sections.action = [](site::SiteHost& host, std::int32_t) { return host.SendFile("recent"); };
+    rig.sections.action = [](SiteHost& host, std::int32_t) { return host.SendFile("recent"); };
     rig.Ticks(1);
     frmVantrelP& f = *rig.form;
     const auto fields = f.sFields;
@@ -344,7 +344,7 @@ TEST(Timer1, NothingIsPublishedFromSettingsThatDidNotRead) {
 TEST(Timer1, ASessionPastItsDeadlineLeavesTheRestDue) {
   Rig rig;
   rig.Load();
-  rig.sections.action = [](site::SiteHost& host, std::int32_t slot) {
+  rig.sections.action = [](SiteHost& host, std::int32_t slot) {
     return host.SendFile(slot == 2 ? "recent" : "page" + std::to_string(slot));
   };
   rig.ftp.deadline_upload = {"KXABCrecent.htm"};
@@ -394,7 +394,7 @@ TEST(Timer1, ADatabaseThatAppearsAfterStartUpIsReadBeforeTheCycleBuilds) {
   EXPECT_FALSE(rig.form->LastSettingsRead().ok());
   rig.Rewrite(FixtureData());
   std::vector<std::string> prefixes;
-  rig.sections.action = [&](site::SiteHost& host, std::int32_t) {
+  rig.sections.action = [&](SiteHost& host, std::int32_t) {
     prefixes.push_back(host.State().sPrefix);
     return Status::Ok();
   };
@@ -423,7 +423,7 @@ TEST(Timer1, EverySlotAndBothMapDocumentsOfACycleReadOneStateOfTheDatabase) {
     rig.db->Close();
     if (which == "local") rig.Rewrite(changed);
   };
-  rig.sections.action = [&](site::SiteHost& host, std::int32_t slot) {
+  rig.sections.action = [&](SiteHost& host, std::int32_t slot) {
     read_stamp(host.Db());
     if (slot == 3) rig.Rewrite(changed);
     return Status::Ok();
@@ -474,7 +474,7 @@ TEST(Timer1, ACycleReadsTheSiteSettingsOfItsOwnStateOfTheDatabase) {
   moved.Set("WebIP", std::nullopt, "other.example");
   rig.Rewrite(moved);
   std::vector<std::string> prefixes;
-  rig.sections.action = [&](site::SiteHost& host, std::int32_t) {
+  rig.sections.action = [&](SiteHost& host, std::int32_t) {
     prefixes.push_back(host.State().sPrefix);
     return Status::Ok();
   };

@@ -27,12 +27,12 @@ using jet_writer::ColumnType;
 using vantrel::DateTime;
 using vantrel::Status;
 
-class FixtureHost : public vantrel::site::SiteHost {
+class FixtureHost : public vantrel::SiteHost {
  public:
   FixtureHost(vantrel::DispatchDb& db, std::string app_dir)
       : db_(db), app_dir_(std::move(app_dir)), clock_(DateTime{2026, 1, 12, 8, 30, 0}) {}
 
-  vantrel::site::SiteState& State() override { return state_; }
+  vantrel::SiteState& State() override { return state_; }
   vantrel::DispatchDb& Db() override { return db_; }
   const vantrel::Clock& Now() const override { return clock_; }
   void ShowLab(const std::string& text) override { std::cout << text << "\n"; }
@@ -49,7 +49,7 @@ class FixtureHost : public vantrel::site::SiteHost {
   vantrel::DispatchDb& db_;
   std::string app_dir_;
   vantrel::FixedClock clock_;
-  vantrel::site::SiteState state_;
+  vantrel::SiteState state_;
 };
 
 jet_writer::Value Long(std::int64_t n) { return n; }
@@ -190,7 +190,7 @@ int main(int argc, char** argv) {
   }
 
   FixtureHost host(*db, app.string());
-  vantrel::site::SiteState& state = host.State();
+  vantrel::SiteState& state = host.State();
   state.sWorkDir = site.string() + "/";
   state.sPrefix = "KXE2E";
   state.sWebNote = "Call 555-0100 & ask for dispatch";

@@ -20,6 +20,7 @@
 
 #include <unistd.h>
 
+#include "common/dispatch_tables.h"
 #include "seams/dispatch_db.h"
 #include "platform/jet/jet_file.h"
 #include "platform/jet/jet_header.h"

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ftp_target.h"
 #include "common/number_text.h"
 #include "platform/ftp/curl_status.h"
 #include "platform/ftp/local_file.h"

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "common/ftp_target.h"
 #include "platform/ftp/folder_connection.h"
 #include "platform/ftp/pump_wait.h"
 #include "platform/ftp/remote_name.h"

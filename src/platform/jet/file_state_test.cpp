@@ -12,6 +12,7 @@
 #include <fstream>
 #include <thread>
 
+#include "common/dispatch_tables.h"
 #include "platform/jet/data_pages.h"
 #include "platform/jet/jet_dispatch_db.h"
 #include "platform/jet/jet_fixture.h"

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "seams/dispatch_db.h"
@@ -19,6 +20,13 @@
 #include "platform/jet/sqlite_store.h"
 
 namespace vantrel {
+
+// What the real database is opened with.
+struct DispatchDbOptions {
+  std::string path;                 // the Korvex.mdb file
+  std::string password;             // tried first
+  std::string general_date_pattern; // empty: kDefaultGeneralDatePattern
+};
 
 // |after_copy| is for tests (db_file.h).
 std::unique_ptr<DispatchDb> MakeJetDispatchDb(DispatchDbOptions options,

@@ -64,7 +64,7 @@ std::uint32_t CurrentUid();
 // empty when the locale is unknown or is the plain C/POSIX one, which means English.
 std::vector<std::string> LocaleMonthNames();
 
-class PosixWorkstation : public shell::Workstation {
+class PosixWorkstation : public Workstation {
  public:
   explicit PosixWorkstation(WorkDirEnv env) : env_(std::move(env)) {}
   Result<std::string> GetWorkDir() override { return workstation::GetWorkDir(env_); }
