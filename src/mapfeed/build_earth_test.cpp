@@ -10,7 +10,7 @@
 
 #include "mapfeed/earth_writers.h"
 #include "mapfeed/google_earth.h"
-#include "mapfeed/map_test_support.h"
+#include "support/map_fixture.h"
 
 namespace GoogleEarth {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "mapfeed/google_earth.h"
-#include "mapfeed/map_test_support.h"
+#include "support/map_fixture.h"
 
 namespace GoogleEarth {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/jet/jet_dispatch_db.h"
-#include "shell/shell_test_support.h"
+#include "support/form_rig.h"
 
 namespace vantrel::shell::testing {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/shell_test_support.h"
+#include "support/form_rig.h"
 
 namespace vantrel::shell::testing {
 namespace {

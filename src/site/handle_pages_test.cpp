@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "site/handle.h"
-#include "site/pages_test_support.h"
-#include "site/site_test_db.h"
-#include "site/site_test_host.h"
+#include "support/expected_pages.h"
+#include "support/site_fixture.h"
+#include "support/recording_host.h"
 
 namespace vantrel::site {
 namespace {

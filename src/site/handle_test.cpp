@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "site/site_test_db.h"
-#include "site/site_test_host.h"
+#include "support/site_fixture.h"
+#include "support/recording_host.h"
 
 namespace vantrel::site {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "site/site_test_host.h"
+#include "support/recording_host.h"
 
 namespace vantrel::site {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "site/pages_test_support.h"
+#include "support/expected_pages.h"
 #include "site/save_array.h"
-#include "site/site_test_db.h"
-#include "site/site_test_host.h"
+#include "support/site_fixture.h"
+#include "support/recording_host.h"
 #include "site/table_grid.h"
 
 namespace vantrel::site {

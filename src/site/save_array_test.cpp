@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "site/pages_test_support.h"
-#include "site/site_test_host.h"
+#include "support/expected_pages.h"
+#include "support/recording_host.h"
 #include "site/table_grid.h"
 
 namespace vantrel::site {

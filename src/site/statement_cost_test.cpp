@@ -6,9 +6,9 @@
 
 #include "platform/jet/jet_dispatch_db.h"
 #include "site/handle.h"
-#include "site/pages_test_support.h"
-#include "site/site_test_db.h"
-#include "site/site_test_host.h"
+#include "support/expected_pages.h"
+#include "support/site_fixture.h"
+#include "support/recording_host.h"
 
 namespace vantrel::site {
 namespace {

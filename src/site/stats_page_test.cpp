@@ -5,8 +5,8 @@
 #include <chrono>
 #include <ctime>
 
-#include "site/site_test_db.h"
-#include "site/site_test_host.h"
+#include "support/site_fixture.h"
+#include "support/recording_host.h"
 #include "support/mdb_damage.h"
 
 namespace vantrel::site {

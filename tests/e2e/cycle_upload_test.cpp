@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "common/number_text.h"
-#include "platform/ftp/ftp_test_server.h"
+#include "support/ftp_test_server.h"
 #include "support/test_support.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include "common/number_text.h"
 #include "jet_writer/jet_writer.h"
 #include "korvex_sample/sample_database.h"
-#include "platform/ftp/ftp_test_server.h"
+#include "support/ftp_test_server.h"
 #include "support/mdb_damage.h"
 #include "support/test_support.h"
 

@@ -9,9 +9,9 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "jet_writer/jet4_test_support.h"
+#include "support/mdb_readers.h"
 #include "jet_writer/jet_writer.h"
-#include "jet_writer/roundtrip_check.h"
+#include "support/roundtrip_check.h"
 
 namespace jet_writer {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "korvex_sample/sample_test_support.h"
+#include "support/sample_export.h"
 
 namespace korvex_sample {
 namespace {

@@ -11,7 +11,7 @@
 #include "common/number_text.h"
 #include "common/z5common32.h"
 #include "korvex_sample/sample_schema.h"
-#include "korvex_sample/sample_test_support.h"
+#include "support/sample_export.h"
 
 namespace korvex_sample {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ftp/curl_ftp.h"
-#include "platform/ftp/ftp_test_util.h"
+#include "support/ftp_test_util.h"
 
 namespace vantrel {
 namespace {

@@ -10,8 +10,8 @@
 
 #include "common/number_text.h"
 #include "platform/ftp/curl_ftp.h"
-#include "platform/ftp/ftp_test_server.h"
-#include "platform/ftp/ftp_test_util.h"
+#include "support/ftp_test_server.h"
+#include "support/ftp_test_util.h"
 
 namespace vantrel {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "platform/jet/jet_fixture.h"
+#include "support/small_dispatch_db.h"
 
 namespace vantrel::jet {
 namespace {

@@ -15,7 +15,7 @@
 #include "common/dispatch_tables.h"
 #include "platform/jet/data_pages.h"
 #include "platform/jet/jet_dispatch_db.h"
-#include "platform/jet/jet_fixture.h"
+#include "support/small_dispatch_db.h"
 
 namespace vantrel::jet {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "platform/jet/field_value.h"
 #include "platform/jet/jet_dispatch_db.h"
-#include "platform/jet/jet_fixture.h"
+#include "support/small_dispatch_db.h"
 #include "support/test_support.h"
 
 namespace vantrel::jet {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/jet/jet_fixture.h"
+#include "support/small_dispatch_db.h"
 
 namespace vantrel::jet {
 namespace {

@@ -19,7 +19,7 @@
 #include "korvex_sample/sample_database.h"
 #include "platform/jet/date_key.h"
 #include "platform/jet/jet_file.h"
-#include "platform/jet/jet_fixture.h"
+#include "support/small_dispatch_db.h"
 #include "platform/jet/jet_header.h"
 #include "support/mdb_json.h"
 #include "support/test_support.h"
@@ -127,7 +127,7 @@ void ExpectMdbReaderCell(const std::string& type, const DbValue& ours, const nlo
 void CompareWithMdbReader(const fs::path& path, const std::string& password,
                           const std::vector<std::string>& names, const std::map<std::string, OwnTable>& own) {
   SCOPED_TRACE("mdb-reader");
-  std::string command = "node " + ShellQuote((fs::path(VANTREL_SOURCE_DIR) / "src/platform/jet/testdata/dump_tables.mjs").string()) +
+  std::string command = "node " + ShellQuote((fs::path(VANTREL_SOURCE_DIR) / "tests/support/dump_tables.mjs").string()) +
                         " " + ShellQuote(path.string()) + " " + ShellQuote(password);
   for (const auto& name : names) command += " " + ShellQuote(name);
   const CommandResult dump = RunShell(command);

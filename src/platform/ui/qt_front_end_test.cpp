@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "platform/ui/qt_test_app.h"
+#include "support/qt_test_app.h"
 
 namespace vantrel {
 namespace {

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/ui/qt_test_app.h"
+#include "support/qt_test_app.h"
 
 namespace vantrel {
 namespace {

@@ -1,4 +1,4 @@
-#include "korvex_sample/sample_test_support.h"
+#include "support/sample_export.h"
 
 #include <stdexcept>
 

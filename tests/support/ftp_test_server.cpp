@@ -1,4 +1,4 @@
-#include "platform/ftp/ftp_test_server.h"
+#include "support/ftp_test_server.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>

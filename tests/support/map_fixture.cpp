@@ -1,4 +1,4 @@
-#include "mapfeed/map_test_support.h"
+#include "support/map_fixture.h"
 
 #include <unistd.h>
 

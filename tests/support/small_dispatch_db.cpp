@@ -1,4 +1,4 @@
-#include "platform/jet/jet_fixture.h"
+#include "support/small_dispatch_db.h"
 
 #include <gtest/gtest.h>
 

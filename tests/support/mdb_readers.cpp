@@ -1,4 +1,4 @@
-#include "jet_writer/jet4_test_support.h"
+#include "support/mdb_readers.h"
 
 #include <sstream>
 
@@ -80,7 +80,7 @@ bool MdbReaderAvailable(std::string& why) {
 CommandResult RunMdbDump(const fs::path& file, const std::vector<std::string>& tables,
                          const std::string& password) {
   const fs::path script =
-      fs::path(VANTREL_SOURCE_DIR) / "tools" / "jet_writer" / "testdata" / "mdb_dump.mjs";
+      fs::path(VANTREL_SOURCE_DIR) / "tests" / "support" / "mdb_dump.mjs";
   std::string command = "node " + ShellQuote(script.string()) + " " + ShellQuote(file.string()) +
                         " " + ShellQuote(password);
   for (const std::string& table : tables) command += " " + ShellQuote(table);

@@ -1,4 +1,4 @@
-#include "shell/shell_test_support.h"
+#include "support/form_rig.h"
 
 #include <stdlib.h>
 

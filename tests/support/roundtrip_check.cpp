@@ -1,4 +1,4 @@
-#include "jet_writer/roundtrip_check.h"
+#include "support/roundtrip_check.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/number_text.h"
-#include "jet_writer/jet4_test_support.h"
+#include "support/mdb_readers.h"
 #include "platform/jet/jet_file.h"
 #include "platform/jet/jet_header.h"
 

@@ -1,4 +1,4 @@
-#include "platform/ui/qt_test_app.h"
+#include "support/qt_test_app.h"
 
 #include <gtest/gtest.h>
 
