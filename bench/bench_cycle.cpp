@@ -36,7 +36,7 @@
 #include "mapfeed/earth_writers.h"
 #include "platform/jet/jet_dispatch_db.h"
 #include "platform/workstation/workstation.h"
-#include "shell/frm_vantrel_p.h"
+#include "shell/main_form.h"
 
 extern char** environ;
 

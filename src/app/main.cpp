@@ -30,7 +30,7 @@
 #include "platform/workstation/instance_lock.h"
 #include "platform/workstation/system_clock.h"
 #include "platform/workstation/workstation.h"
-#include "shell/frm_vantrel_p.h"
+#include "shell/main_form.h"
 #ifdef VANTREL_HAVE_QT
 #include "platform/ui/qt_front_end.h"
 #endif

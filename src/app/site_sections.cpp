@@ -1,6 +1,6 @@
 #include "app/site_sections.h"
 
-#include "site/handle.h"
+#include "site/section_dispatcher.h"
 
 namespace vantrel::app {
 

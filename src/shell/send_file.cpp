@@ -1,6 +1,6 @@
 #include <filesystem>
 
-#include "shell/frm_vantrel_p.h"
+#include "shell/main_form.h"
 
 namespace vantrel::shell {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/frm_vantrel_p.h"
+#include "shell/main_form.h"
 
 namespace vantrel::shell {
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/jet/jet_dispatch_db.h"
-#include "site/handle.h"
+#include "site/section_dispatcher.h"
 #include "support/expected_pages.h"
 #include "support/site_fixture.h"
 #include "support/recording_host.h"

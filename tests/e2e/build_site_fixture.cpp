@@ -18,7 +18,7 @@
 #include "seams/dispatch_db.h"
 #include "jet_writer/jet_writer.h"
 #include "platform/jet/jet_dispatch_db.h"
-#include "site/handle.h"
+#include "site/section_dispatcher.h"
 #include "seams/site_host.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "seams/event_pump.h"
 #include "seams/ftp.h"
 #include "platform/workstation/workstation.h"
-#include "shell/frm_vantrel_p.h"
+#include "shell/main_form.h"
 #include "jet_writer/jet_writer.h"
 
 namespace vantrel::shell::testing {

@@ -1,4 +1,4 @@
-#include "shell/tray_data.h"
+#include "shell/tray_record.h"
 
 namespace vantrel::shell {
 

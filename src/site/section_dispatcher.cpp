@@ -1,4 +1,4 @@
-#include "site/handle.h"
+#include "site/section_dispatcher.h"
 
 #include <filesystem>
 #include <system_error>

@@ -1,7 +1,7 @@
 // Handle over the builders of the frame, type, month, year, resource and statistics pages.
 #include <gtest/gtest.h>
 
-#include "site/handle.h"
+#include "site/section_dispatcher.h"
 #include "support/expected_pages.h"
 #include "support/site_fixture.h"
 #include "support/recording_host.h"

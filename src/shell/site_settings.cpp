@@ -2,7 +2,7 @@
 
 #include "common/number_text.h"
 #include "common/z5common32.h"
-#include "shell/frm_vantrel_p.h"
+#include "shell/main_form.h"
 
 namespace vantrel::shell {
 namespace {

@@ -24,7 +24,7 @@
 #include "seams/map_writers.h"
 #include "seams/section_dispatcher.h"
 #include "shell/settings.h"
-#include "shell/tray_data.h"
+#include "shell/tray_record.h"
 #include "seams/view.h"
 #include "seams/workstation.h"
 #include "seams/site_host.h"
