@@ -27,7 +27,6 @@
 #include <string>
 #include <vector>
 
-#include "app/site_sections.h"
 #include "app/upload_layer.h"
 #include "common/dispatch_tables.h"
 #include "seams/clock.h"
@@ -37,6 +36,7 @@
 #include "platform/jet/jet_dispatch_db.h"
 #include "platform/workstation/workstation.h"
 #include "shell/main_form.h"
+#include "site/section_dispatcher.h"
 
 extern char** environ;
 
@@ -124,11 +124,11 @@ int RunCycles(const fs::path& dir, bool statements) {
   options.path = (dir / "Korvex.mdb").string();
   auto db = vantrel::MakeJetDispatchDb(options);
   auto uploads = vantrel::app::MakeUploadLayer(settings, &pump);
-  vantrel::app::SiteSections sections;
+  vantrel::site::SiteSectionDispatcher dispatcher;
   GoogleEarth::EarthWriters maps(GoogleEarth::MapPlace{
       *db, clock, settings.DispatchDir, settings.MapServiceAddress, settings.GeneralDateFormat, {}});
   vantrel::shell::frmVantrelP form(
-      vantrel::shell::FormParts{clock, pump, view, *db, *uploads, sections, maps, machine, settings});
+      vantrel::shell::FormParts{clock, pump, view, *db, *uploads, dispatcher, maps, machine, settings});
 
   auto cycle_ok = [&](const char* which) {
     const auto& cycle = form.LastCycle();

@@ -1,3 +1,5 @@
+// Z5Common32: parameter lookups on the dispatch database and the small value helpers.
+
 #include "common/z5common32.h"
 
 #include <charconv>

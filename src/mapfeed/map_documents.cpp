@@ -1,3 +1,5 @@
+// GoogleEarth's BuildEarthFile and BuildEarthLocal: the two map documents, section by section.
+
 #include <string>
 
 #include "mapfeed/google_earth.h"

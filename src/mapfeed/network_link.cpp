@@ -1,3 +1,5 @@
+// GoogleEarth's WriteNetworkLink: Korvex.kml, which makes Google Earth reload the local map.
+
 #include <string>
 
 #include "mapfeed/google_earth.h"

@@ -1,7 +1,7 @@
 #pragma once
 // What the update service shows and how its front end (the Qt window with its tray icon, or
 // the console) reaches back into it. The shell knows nothing else of the front end: the
-// real views are ui::QtView and console::ConsoleView.
+// real views are QtView (the window) and console::ConsoleView.
 
 #include <string>
 

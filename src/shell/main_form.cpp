@@ -1,3 +1,5 @@
+// frmVantrelP, the main form: its parts, and the small answers it gives the site builders.
+
 #include "shell/main_form.h"
 
 #include <filesystem>
@@ -12,7 +14,7 @@ frmVantrelP::frmVantrelP(FormParts parts)
       view_(parts.view),
       db_(parts.db),
       ftp_(parts.ftp),
-      sections_(parts.sections),
+      dispatcher_(parts.dispatcher),
       maps_(parts.maps),
       workstation_(parts.workstation),
       settings_(parts.settings) {}

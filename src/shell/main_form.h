@@ -39,7 +39,7 @@ struct FormParts {
   View& view;
   DispatchDb& db;
   FtpFactory& ftp;
-  SectionDispatcher& sections;
+  SectionDispatcher& dispatcher;
   MapWriters& maps;
   Workstation& workstation;
   const Settings& settings;
@@ -157,7 +157,7 @@ class frmVantrelP : public SiteState, public SiteHost, public FormEvents {
   View& view_;
   DispatchDb& db_;
   FtpFactory& ftp_;
-  SectionDispatcher& sections_;
+  SectionDispatcher& dispatcher_;
   MapWriters& maps_;
   Workstation& workstation_;
   const Settings& settings_;

@@ -1,3 +1,5 @@
+// frmVantrelP's SendFile: one page of the site to every upload session of the cycle.
+
 #include <filesystem>
 
 #include "shell/main_form.h"

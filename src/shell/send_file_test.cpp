@@ -10,7 +10,7 @@ std::vector<std::string> Uploads(const RecordingFtp& ftp) { return ftp.With("upl
 TEST(SendFile, NamesThePictureGifAndEveryPageHtm) {
   Rig rig;
   rig.Load();
-  rig.sections.action = [](SiteHost& host, std::int32_t slot) -> Status {
+  rig.dispatcher.action = [](SiteHost& host, std::int32_t slot) -> Status {
     if (slot != 1) return Status::Ok();
     for (const char* name : {"back", "BaCk", "BACK", "recent", "background", "bac"})
       VANTREL_RETURN_IF_ERROR(host.SendFile(name));
@@ -49,7 +49,7 @@ TEST(SendFile, UploadsToEachEnabledSiteWhoseConnectWorked) {
     Rig rig(data);
     rig.ftp.refuse = c.refuse;
     rig.Load();
-    rig.sections.action = [](SiteHost& host, std::int32_t slot) {
+    rig.dispatcher.action = [](SiteHost& host, std::int32_t slot) {
       return slot == 2 ? host.SendFile("recent") : Status::Ok();
     };
     rig.Ticks(1);
@@ -62,7 +62,7 @@ TEST(SendFile, AFailedUploadFailsTheSlotAfterBothServersHadTheirTurn) {
   Rig rig;
   rig.ftp.fail_upload = {"KXABCrecent.htm"};
   rig.Load();
-  rig.sections.action = [](SiteHost& host, std::int32_t slot) {
+  rig.dispatcher.action = [](SiteHost& host, std::int32_t slot) {
     return slot == 2 ? host.SendFile("recent") : Status::Ok();
   };
   rig.Ticks(1);
@@ -78,7 +78,7 @@ TEST(SendFile, WithBothFlagsClearAStopStillEndsTheProgram) {
   Rig rig(data);
   rig.Load();
   Status sent;
-  rig.sections.action = [&](SiteHost& host, std::int32_t slot) {
+  rig.dispatcher.action = [&](SiteHost& host, std::int32_t slot) {
     if (slot != 2) return Status::Ok();
     rig.form->RequestStop();
     sent = host.SendFile("recent");
@@ -87,7 +87,7 @@ TEST(SendFile, WithBothFlagsClearAStopStillEndsTheProgram) {
   rig.Ticks(1);
   EXPECT_EQ(ErrorCode::kStopped, sent.code());
   EXPECT_TRUE(Uploads(rig.ftp).empty());
-  EXPECT_EQ((std::vector<std::int32_t>{1, 2}), rig.sections.slots);
+  EXPECT_EQ((std::vector<std::int32_t>{1, 2}), rig.dispatcher.slots);
   EXPECT_TRUE(rig.form->Exited());
   EXPECT_EQ(1u, rig.view.With("quit 0").size());
   EXPECT_TRUE(rig.view.With("status: Ready...").empty());

@@ -1,3 +1,5 @@
+// frmVantrelP's site settings: FetchWebParam and sVersion, read from the dispatch database.
+
 #include <cmath>
 
 #include "common/number_text.h"

@@ -175,7 +175,7 @@ TEST(FetchWebParam, SettingsThatDoNotReadWholeLeaveTheLastGoodOnes) {
 TEST(FetchWebParam, WebROnWithoutAFeedServerIsSaidOnceAndIsNoFailure) {
   Rig rig;
   rig.settings.FeedHost.clear();
-  rig.sections.action = [](SiteHost& host, std::int32_t) { return host.SendFile("recent"); };
+  rig.dispatcher.action = [](SiteHost& host, std::int32_t) { return host.SendFile("recent"); };
   rig.Load();
   rig.Ticks(7);
   const std::string warning =

@@ -1,3 +1,5 @@
+// frmVantrelP's start-up: Form_Load.
+
 #include <filesystem>
 
 #include "shell/main_form.h"

@@ -1,3 +1,5 @@
+// frmVantrelP's stop request and ExitOut.
+
 #include "shell/main_form.h"
 
 namespace vantrel::shell {

@@ -1,3 +1,5 @@
+// TrayData, the notification-area record of ModSysTray.
+
 #include "shell/tray_record.h"
 
 namespace vantrel::shell {

@@ -1,3 +1,6 @@
+// frmVantrelP's update cycle: Timer1_Timer, the tick's countdowns, and one cycle from the
+// first connect to the last upload.
+
 #include <algorithm>
 #include <exception>
 #include <filesystem>
@@ -179,7 +182,7 @@ Status frmVantrelP::RunCycle() {
     if (bExit) return ExitOut();
     SetTray(TrayIconKind::kWorking, "Vantrel Is Updating #" + IntText(slot));
     current_slot_ = slot;
-    Status handled = sections_.Handle(*this, slot);
+    Status handled = dispatcher_.Handle(*this, slot);
     current_slot_ = 0;
     if (handled.code() == ErrorCode::kStopped) return ExitOut();
     if (!handled.ok() && SessionPastDeadline()) {

@@ -32,7 +32,7 @@ TEST(Timer1, FirstTickBuildsEverySlotInOrder) {
   const std::size_t mark = rig.view.log.size();
   rig.Ticks(1);
   frmVantrelP& f = *rig.form;
-  EXPECT_EQ((Slots{1, 2, 3, 4, 5, 6, 7}), rig.sections.slots);
+  EXPECT_EQ((Slots{1, 2, 3, 4, 5, 6, 7}), rig.dispatcher.slots);
   EXPECT_EQ(f.lReload, f.lCountdown);
   EXPECT_EQ(15000, rig.view.interval);
   EXPECT_TRUE(rig.view.timer_enabled);
@@ -73,7 +73,7 @@ TEST(Timer1, SlotsComeDueAfterTheirReloadPlusOneTick) {
   Rig rig;
   rig.Load();
   std::map<std::int32_t, Slots> handled_on;  // slot -> ticks
-  rig.sections.action = [&](SiteHost&, std::int32_t slot) {
+  rig.dispatcher.action = [&](SiteHost&, std::int32_t slot) {
     handled_on[slot].push_back(rig.ticks);
     return Status::Ok();
   };
@@ -92,9 +92,9 @@ TEST(Timer1, ASlotReachingZeroBesideADueSlotIsHandledInTheSameCycle) {
   f.lCountdown[3] = 1;
   f.lCountdown[7] = 0;
   f.lCountdown[2] = 2;
-  rig.sections.slots.clear();
+  rig.dispatcher.slots.clear();
   rig.Ticks(1);
-  EXPECT_EQ((Slots{3, 7}), rig.sections.slots);
+  EXPECT_EQ((Slots{3, 7}), rig.dispatcher.slots);
   EXPECT_EQ(1, f.lCountdown[2]);
   EXPECT_EQ(52, f.lCountdown[3]);
 }
@@ -109,7 +109,7 @@ TEST(Timer1, ATickWithNothingDueTouchesNothing) {
   rig.Ticks(2);  // the second of these refreshes the site settings
   for (const char* kind : {"status", "icon", "tip", "tray"}) EXPECT_TRUE(rig.view.With(kind, mark).empty()) << kind;
   EXPECT_EQ(ftp_before, rig.ftp.log);
-  EXPECT_EQ((Slots{1, 2, 3, 4, 5, 6, 7}), rig.sections.slots);
+  EXPECT_EQ((Slots{1, 2, 3, 4, 5, 6, 7}), rig.dispatcher.slots);
   for (int slot = 1; slot <= 7; ++slot) EXPECT_EQ(countdown[slot] - 2, rig.form->lCountdown[slot]);
 }
 
@@ -119,9 +119,9 @@ TEST(Timer1, WithoutWebFlagsTheCycleBuildsWithoutUploading) {
   data.Set("WebR", 0);
   Rig rig(data);
   rig.Load();
-  rig.sections.action = [](SiteHost& host, std::int32_t) { return host.SendFile("recent"); };
+  rig.dispatcher.action = [](SiteHost& host, std::int32_t) { return host.SendFile("recent"); };
   rig.Ticks(1);
-  EXPECT_EQ((Slots{1, 2, 3, 4, 5, 6, 7}), rig.sections.slots);
+  EXPECT_EQ((Slots{1, 2, 3, 4, 5, 6, 7}), rig.dispatcher.slots);
   EXPECT_EQ((std::vector<std::string>{"connect feed.example mapuser", "disconnect feed.example"}), rig.ftp.log);
   EXPECT_EQ(rig.form->lReload, rig.form->lCountdown);
 }
@@ -134,7 +134,7 @@ TEST(Timer1, NoConnectionLeavesTheSlotsDueForTheNextTick) {
   rig.ftp.refuse = {"feed.example"};
   rig.Load();
   rig.Ticks(1);
-  EXPECT_TRUE(rig.sections.slots.empty());
+  EXPECT_TRUE(rig.dispatcher.slots.empty());
   EXPECT_EQ((Slots(8, 0)), rig.form->lCountdown);
   EXPECT_EQ((std::vector<std::string>{"local 2", "file 2"}),
             std::vector<std::string>(rig.maps.log.begin() + 1, rig.maps.log.end()));
@@ -145,7 +145,7 @@ TEST(Timer1, NoConnectionLeavesTheSlotsDueForTheNextTick) {
 
   rig.ftp.refuse.clear();
   rig.Ticks(1);
-  EXPECT_EQ((Slots{1, 2, 3, 4, 5, 6, 7}), rig.sections.slots);
+  EXPECT_EQ((Slots{1, 2, 3, 4, 5, 6, 7}), rig.dispatcher.slots);
 }
 
 TEST(Timer1, AMapDocumentIsUploadedFromTheProgramFolder) {
@@ -167,7 +167,7 @@ TEST(Timer1, EventsRunAtTheFixedPointsOfEachConnect) {
   rig.ftp.pump = &rig.pump;
   rig.Load();
   int pumps_at_first_slot = -1;
-  rig.sections.action = [&](SiteHost&, std::int32_t) {
+  rig.dispatcher.action = [&](SiteHost&, std::int32_t) {
     if (pumps_at_first_slot < 0) pumps_at_first_slot = rig.pump.count;
     return Status::Ok();
   };
@@ -212,7 +212,7 @@ TEST(Timer1, AStopWhileIdleEndsAtTheNextTickBeforeAnyWork) {
   EXPECT_EQ((std::vector<std::string>{"stop pending", "status: Finishing...", "tray removed", "quit 0"}),
             std::vector<std::string>(rig.view.log.begin() + mark, rig.view.log.end()));
   EXPECT_EQ(ftp_before, rig.ftp.log);
-  EXPECT_EQ((Slots{1, 2, 3, 4, 5, 6, 7}), rig.sections.slots);
+  EXPECT_EQ((Slots{1, 2, 3, 4, 5, 6, 7}), rig.dispatcher.slots);
   EXPECT_FALSE(rig.db->IsOpen());
   rig.Ticks(1);
   EXPECT_EQ(1u, rig.view.With("quit").size());
@@ -224,7 +224,7 @@ TEST(Timer1, AStopDuringACycleEndsItBeforeTheNextSlot) {
   {
     Rig rig;
     rig.Load();
-    rig.sections.action = [&](SiteHost& host, std::int32_t slot) {
+    rig.dispatcher.action = [&](SiteHost& host, std::int32_t slot) {
       host.DoEvents();
       if (slot == 3) pump_at_slot3 = rig.pump.count;
       return Status::Ok();
@@ -234,14 +234,14 @@ TEST(Timer1, AStopDuringACycleEndsItBeforeTheNextSlot) {
   ASSERT_GT(pump_at_slot3, 0);
   Rig rig;
   rig.Load();
-  rig.sections.action = [&](SiteHost& host, std::int32_t) {
+  rig.dispatcher.action = [&](SiteHost& host, std::int32_t) {
     host.DoEvents();
     return Status::Ok();
   };
   rig.pump.fire_at = pump_at_slot3;
   rig.pump.action = [&] { rig.form->RequestStop(); };
   rig.Ticks(1);
-  EXPECT_EQ((Slots{1, 2, 3}), rig.sections.slots);
+  EXPECT_EQ((Slots{1, 2, 3}), rig.dispatcher.slots);
   EXPECT_TRUE(rig.form->Exited());
   EXPECT_EQ(0, rig.form->lCountdown[4]);
   EXPECT_EQ(52, rig.form->lCountdown[3]);
@@ -256,14 +256,14 @@ TEST(Timer1, AFailedSlotBacksOffAndTheCycleGoesOn) {
   Rig rig;
   rig.Load();
   int failures_left = 3;
-  rig.sections.action = [&](SiteHost&, std::int32_t slot) -> Status {
+  rig.dispatcher.action = [&](SiteHost&, std::int32_t slot) -> Status {
     if (slot == 2 && failures_left-- > 0) return Error(ErrorCode::kIo, "cannot write KXABCrecent.htm");
     if (slot == 6) throw std::runtime_error("boom");
     return Status::Ok();
   };
   rig.Ticks(1);
   frmVantrelP& f = *rig.form;
-  EXPECT_EQ((Slots{1, 2, 3, 4, 5, 6}), rig.sections.slots);
+  EXPECT_EQ((Slots{1, 2, 3, 4, 5, 6}), rig.dispatcher.slots);
   EXPECT_EQ(4, f.lCountdown[2]);
   EXPECT_EQ(52, f.lCountdown[3]);
   EXPECT_FALSE(f.bBusy);
@@ -284,10 +284,10 @@ TEST(Timer1, AFailedSlotBacksOffAndTheCycleGoesOn) {
   // Back-off doubles on each failure in a row and ends with a success.
   std::vector<std::int32_t> after_slot2 = {f.lCountdown[2]};
   for (int i = 0; i < 40 && after_slot2.back() != 60; ++i) {
-    const std::size_t before = rig.sections.slots.size();
+    const std::size_t before = rig.dispatcher.slots.size();
     rig.Ticks(1);
-    for (std::size_t k = before; k < rig.sections.slots.size(); ++k)
-      if (rig.sections.slots[k] == 2) after_slot2.push_back(f.lCountdown[2]);
+    for (std::size_t k = before; k < rig.dispatcher.slots.size(); ++k)
+      if (rig.dispatcher.slots[k] == 2) after_slot2.push_back(f.lCountdown[2]);
   }
   EXPECT_EQ((Slots{4, 8, 16, 60}), after_slot2);
 }
@@ -307,7 +307,7 @@ TEST(Timer1, NothingIsPublishedFromSettingsThatDidNotRead) {
     SCOPED_TRACE(c.missing);
     Rig rig;
     rig.Load();
-    rig.sections.action = [](SiteHost& host, std::int32_t) { return host.SendFile("recent"); };
+    rig.dispatcher.action = [](SiteHost& host, std::int32_t) { return host.SendFile("recent"); };
     rig.Ticks(1);
     frmVantrelP& f = *rig.form;
     const auto fields = f.sFields;
@@ -317,10 +317,10 @@ TEST(Timer1, NothingIsPublishedFromSettingsThatDidNotRead) {
     damaged.omit = {c.missing};
     rig.Rewrite(damaged);
     f.lCountdown[2] = 0;
-    const std::size_t calls = rig.sections.slots.size();
+    const std::size_t calls = rig.dispatcher.slots.size();
     const std::size_t logged = rig.ftp.log.size();
     rig.Ticks(1);  // a settings tick
-    EXPECT_EQ(calls, rig.sections.slots.size());
+    EXPECT_EQ(calls, rig.dispatcher.slots.size());
     const std::vector<std::string> sessions(rig.ftp.log.begin() + logged, rig.ftp.log.end());
     for (const auto& entry : sessions) EXPECT_EQ(std::string::npos, entry.find("upload")) << entry;
     EXPECT_EQ(c.connects, !sessions.empty());
@@ -333,8 +333,8 @@ TEST(Timer1, NothingIsPublishedFromSettingsThatDidNotRead) {
     EXPECT_FALSE(rig.db->IsOpen());
 
     rig.Rewrite(FixtureData());
-    for (int i = 0; i < 6 && rig.sections.slots.size() == calls; ++i) rig.Ticks(1);
-    EXPECT_EQ((Slots{2}), Slots(rig.sections.slots.begin() + calls, rig.sections.slots.end()));
+    for (int i = 0; i < 6 && rig.dispatcher.slots.size() == calls; ++i) rig.Ticks(1);
+    EXPECT_EQ((Slots{2}), Slots(rig.dispatcher.slots.begin() + calls, rig.dispatcher.slots.end()));
     EXPECT_TRUE(f.LastCycle().problems.empty());
   }
 }
@@ -344,13 +344,13 @@ TEST(Timer1, NothingIsPublishedFromSettingsThatDidNotRead) {
 TEST(Timer1, ASessionPastItsDeadlineLeavesTheRestDue) {
   Rig rig;
   rig.Load();
-  rig.sections.action = [](SiteHost& host, std::int32_t slot) {
+  rig.dispatcher.action = [](SiteHost& host, std::int32_t slot) {
     return host.SendFile(slot == 2 ? "recent" : "page" + std::to_string(slot));
   };
   rig.ftp.deadline_upload = {"KXABCrecent.htm"};
   rig.Ticks(1);
   frmVantrelP& f = *rig.form;
-  EXPECT_EQ((Slots{1, 2}), rig.sections.slots);
+  EXPECT_EQ((Slots{1, 2}), rig.dispatcher.slots);
   EXPECT_EQ((Slots{1}), f.LastCycle().handled);
   EXPECT_EQ((Slots{0, 2400, 0, 0, 0, 0, 0, 0}), f.lCountdown);
   ASSERT_EQ(1u, f.LastCycle().problems.size());
@@ -365,7 +365,7 @@ TEST(Timer1, ASessionPastItsDeadlineLeavesTheRestDue) {
 
   rig.ftp.deadline_upload.clear();
   rig.Ticks(1);
-  EXPECT_EQ((Slots{1, 2, 2, 3, 4, 5, 6, 7}), rig.sections.slots);
+  EXPECT_EQ((Slots{1, 2, 2, 3, 4, 5, 6, 7}), rig.dispatcher.slots);
   EXPECT_TRUE(f.LastCycle().problems.empty());
 }
 
@@ -376,7 +376,7 @@ TEST(Timer1, AMissingDatabaseIsReportedAsSuch) {
   EXPECT_EQ(1u, rig.view.With("status: " + expected).size());
   EXPECT_FALSE(rig.form->LastSettingsRead().ok());
   rig.Ticks(1);
-  EXPECT_TRUE(rig.sections.slots.empty());
+  EXPECT_TRUE(rig.dispatcher.slots.empty());
   ASSERT_EQ(1u, rig.form->LastCycle().problems.size());
   EXPECT_EQ(expected, rig.form->LastCycle().problems[0]);
   EXPECT_EQ("status: " + expected, rig.view.With("status").back());
@@ -394,7 +394,7 @@ TEST(Timer1, ADatabaseThatAppearsAfterStartUpIsReadBeforeTheCycleBuilds) {
   EXPECT_FALSE(rig.form->LastSettingsRead().ok());
   rig.Rewrite(FixtureData());
   std::vector<std::string> prefixes;
-  rig.sections.action = [&](SiteHost& host, std::int32_t) {
+  rig.dispatcher.action = [&](SiteHost& host, std::int32_t) {
     prefixes.push_back(host.State().sPrefix);
     return Status::Ok();
   };
@@ -423,7 +423,7 @@ TEST(Timer1, EverySlotAndBothMapDocumentsOfACycleReadOneStateOfTheDatabase) {
     rig.db->Close();
     if (which == "local") rig.Rewrite(changed);
   };
-  rig.sections.action = [&](SiteHost& host, std::int32_t slot) {
+  rig.dispatcher.action = [&](SiteHost& host, std::int32_t slot) {
     read_stamp(host.Db());
     if (slot == 3) rig.Rewrite(changed);
     return Status::Ok();
@@ -445,7 +445,7 @@ TEST(Timer1, ATableThatDoesNotReadWholePublishesNothingThatCycle) {
   const std::size_t mark = rig.view.log.size();
   rig.Ticks(1);
   frmVantrelP& f = *rig.form;
-  EXPECT_TRUE(rig.sections.slots.empty());
+  EXPECT_TRUE(rig.dispatcher.slots.empty());
   EXPECT_TRUE(rig.ftp.log.empty()) << "no server was even connected";
   EXPECT_EQ((std::vector<std::string>{"network link"}), rig.maps.log) << "no map document was written";
   ASSERT_EQ(1u, f.LastCycle().problems.size());
@@ -459,7 +459,7 @@ TEST(Timer1, ATableThatDoesNotReadWholePublishesNothingThatCycle) {
   // Repaired: the slots come due after their back-off and publish.
   rig.Rewrite(FixtureData());
   rig.Ticks(f.kFirstBackoffTicks + 1);
-  EXPECT_EQ((Slots{1, 2, 3, 4, 5, 6, 7}), rig.sections.slots);
+  EXPECT_EQ((Slots{1, 2, 3, 4, 5, 6, 7}), rig.dispatcher.slots);
   EXPECT_TRUE(f.LastCycle().problems.empty());
   EXPECT_EQ("upload feed.example KXABC.kml", rig.ftp.With("upload").front());
 }
@@ -474,7 +474,7 @@ TEST(Timer1, ACycleReadsTheSiteSettingsOfItsOwnStateOfTheDatabase) {
   moved.Set("WebIP", std::nullopt, "other.example");
   rig.Rewrite(moved);
   std::vector<std::string> prefixes;
-  rig.sections.action = [&](SiteHost& host, std::int32_t) {
+  rig.dispatcher.action = [&](SiteHost& host, std::int32_t) {
     prefixes.push_back(host.State().sPrefix);
     return Status::Ok();
   };

@@ -1,3 +1,5 @@
+// RecentOpen42: the recent and the open incident tables.
+
 #include "site/recent_open.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// SaveArray: the table grid written as one table page.
+
 #include "site/save_array.h"
 
 #include "common/date_time.h"

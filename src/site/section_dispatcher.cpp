@@ -1,3 +1,5 @@
+// Handle, the section dispatcher: which pages each update slot builds, in which order.
+
 #include "site/section_dispatcher.h"
 
 #include <filesystem>

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/status.h"
+#include "seams/section_dispatcher.h"
 #include "seams/site_host.h"
 
 namespace vantrel::site {
@@ -23,5 +24,11 @@ struct MonthPage {
   std::string title;
 };
 MonthPage MonthPageOf(const SiteState& state, int i);
+
+// The section dispatcher as the update cycle calls it: Handle.
+class SiteSectionDispatcher final : public SectionDispatcher {
+ public:
+  Status Handle(SiteHost& host, std::int32_t lSlot) override { return site::Handle(host, lSlot); }
+};
 
 }  // namespace vantrel::site

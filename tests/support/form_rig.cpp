@@ -129,7 +129,7 @@ Rig::Rig(const FixtureData& data, bool write_database) {
   env.uid = workstation::CurrentUid();
   machine = std::make_unique<workstation::PosixWorkstation>(env);
   form = std::make_unique<frmVantrelP>(
-      FormParts{clock, pump, view, *db, ftp, sections, maps, *machine, settings});
+      FormParts{clock, pump, view, *db, ftp, dispatcher, maps, *machine, settings});
 }
 
 Rig::~Rig() {

@@ -119,7 +119,7 @@ class RecordingFtp : public FtpFactory {
   std::vector<std::string> With(const std::string& prefix) const;
 };
 
-class RecordingSections : public SectionDispatcher {
+class RecordingDispatcher : public SectionDispatcher {
  public:
   Status Handle(SiteHost& host, std::int32_t lSlot) override {
     slots.push_back(lSlot);
@@ -175,7 +175,7 @@ class Rig {
   RecordingView view;
   std::unique_ptr<DispatchDb> db;
   RecordingFtp ftp;
-  RecordingSections sections;
+  RecordingDispatcher dispatcher;
   RecordingMaps maps;
   std::unique_ptr<workstation::PosixWorkstation> machine;
   Settings settings;
