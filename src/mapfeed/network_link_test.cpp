@@ -8,12 +8,12 @@
 namespace GoogleEarth {
 namespace {
 
-using testing::Crlf;
-using testing::kNull;
-using testing::MapFixture;
-using testing::MapRig;
-using testing::OutsideReaders;
-using testing::Text;
+using vantrel::test_support::Crlf;
+using vantrel::test_support::kNull;
+using vantrel::test_support::MapFixture;
+using vantrel::test_support::MapRig;
+using vantrel::test_support::OutsideReaders;
+using vantrel::test_support::Text;
 using vantrel::ErrorCode;
 using vantrel::Status;
 

@@ -2,8 +2,10 @@
 
 #include "support/form_rig.h"
 
-namespace vantrel::shell::testing {
+namespace vantrel::shell {
 namespace {
+
+using namespace test_support;
 
 TEST(frmVantrelP, AppDirEndsWithoutASeparator) {
   struct Case {
@@ -14,7 +16,7 @@ TEST(frmVantrelP, AppDirEndsWithoutASeparator) {
                          {"/srv/korvex/", "/srv/korvex"},
                          {"/srv/korvex//", "/srv/korvex"},
                          {"/", "/"}};
-  Rig rig(FixtureData(), false);
+  FormRig rig(FixtureData(), false);
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.dispatch_dir);
     rig.settings.DispatchDir = c.dispatch_dir;
@@ -23,4 +25,4 @@ TEST(frmVantrelP, AppDirEndsWithoutASeparator) {
 }
 
 }  // namespace
-}  // namespace vantrel::shell::testing
+}  // namespace vantrel::shell

@@ -2,13 +2,15 @@
 
 #include "support/form_rig.h"
 
-namespace vantrel::shell::testing {
+namespace vantrel::shell {
 namespace {
+
+using namespace test_support;
 
 std::vector<std::string> Uploads(const RecordingFtp& ftp) { return ftp.With("upload"); }
 
 TEST(SendFile, NamesThePictureGifAndEveryPageHtm) {
-  Rig rig;
+  FormRig rig;
   rig.Load();
   rig.dispatcher.action = [](SiteHost& host, std::int32_t slot) -> Status {
     if (slot != 1) return Status::Ok();
@@ -46,7 +48,7 @@ TEST(SendFile, UploadsToEachEnabledSiteWhoseConnectWorked) {
     FixtureData data;
     data.Set("WebL", c.web_l);
     data.Set("WebR", c.web_r);
-    Rig rig(data);
+    FormRig rig(data);
     rig.ftp.refuse = c.refuse;
     rig.Load();
     rig.dispatcher.action = [](SiteHost& host, std::int32_t slot) {
@@ -59,7 +61,7 @@ TEST(SendFile, UploadsToEachEnabledSiteWhoseConnectWorked) {
 }
 
 TEST(SendFile, AFailedUploadFailsTheSlotAfterBothServersHadTheirTurn) {
-  Rig rig;
+  FormRig rig;
   rig.ftp.fail_upload = {"KXABCrecent.htm"};
   rig.Load();
   rig.dispatcher.action = [](SiteHost& host, std::int32_t slot) {
@@ -75,7 +77,7 @@ TEST(SendFile, WithBothFlagsClearAStopStillEndsTheProgram) {
   FixtureData data;
   data.Set("WebL", 0);
   data.Set("WebR", 0);
-  Rig rig(data);
+  FormRig rig(data);
   rig.Load();
   Status sent;
   rig.dispatcher.action = [&](SiteHost& host, std::int32_t slot) {
@@ -94,4 +96,4 @@ TEST(SendFile, WithBothFlagsClearAStopStillEndsTheProgram) {
 }
 
 }  // namespace
-}  // namespace vantrel::shell::testing
+}  // namespace vantrel::shell

@@ -3,8 +3,10 @@
 #include "platform/jet/jet_dispatch_db.h"
 #include "support/form_rig.h"
 
-namespace vantrel::shell::testing {
+namespace vantrel::shell {
 namespace {
+
+using namespace test_support;
 
 using Slots = std::vector<std::int32_t>;
 
@@ -20,7 +22,7 @@ TEST(FetchWebParam, ThePrefixComesFromCenterIdOrUnitId) {
     FixtureData data;
     data.Set("CenterID", std::nullopt, c.center);
     data.Set("UnitID", std::nullopt, c.unit);
-    Rig rig(data);
+    FormRig rig(data);
     ASSERT_TRUE(rig.form->FetchWebParam().ok());
     EXPECT_EQ(c.prefix, rig.form->sPrefix);
     rig.form->bWebR = true;
@@ -33,7 +35,7 @@ TEST(FetchWebParam, ThePrefixComesFromCenterIdOrUnitId) {
 TEST(FetchWebParam, ReadsTheSiteSettings) {
   FixtureData data;
   data.Set("Counter2", std::nullopt, "abc");
-  Rig rig(data);
+  FormRig rig(data);
   rig.settings.PasswordShift = 2;
   ASSERT_TRUE(rig.form->FetchWebParam().ok());
   frmVantrelP& f = *rig.form;
@@ -58,7 +60,7 @@ TEST(FetchWebParam, ReadsTheSiteSettings) {
 }
 
 TEST(FetchWebParam, RunsAtStartUpAndOnEverySecondTick) {
-  Rig rig;  // WebR on: each read after the first one shows the viewing address
+  FormRig rig;  // WebR on: each read after the first one shows the viewing address
   rig.Load();
   std::vector<int> shown_on;
   for (int tick = 1; tick <= 7; ++tick) {
@@ -79,7 +81,7 @@ TEST(FetchWebParam, RunsAtStartUpAndOnEverySecondTick) {
 }
 
 TEST(FetchWebParam, MonthTablesRunBackAcrossTheYear) {
-  Rig rig;
+  FormRig rig;
   rig.clock.Set(DateTime{2027, 1, 15, 8, 0, 0});
   ASSERT_TRUE(rig.form->FetchWebParam().ok());
   const auto& m = rig.form->iMonth;
@@ -111,7 +113,7 @@ TEST(FetchWebParam, ChangedStampsBringSlotsForward) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    Rig rig;
+    FormRig rig;
     rig.Load();  // the first read stores the stamps; every countdown is 0 then
     EXPECT_EQ("s2-a", rig.form->sStamp2);
     EXPECT_EQ("s3-a", rig.form->sStamp3);
@@ -127,7 +129,7 @@ TEST(FetchWebParam, ChangedStampsBringSlotsForward) {
 }
 
 TEST(FetchWebParam, AnUnreadableDatabaseLeavesTheSettingsAlone) {
-  Rig rig;
+  FormRig rig;
   ASSERT_TRUE(rig.form->FetchWebParam().ok());
   std::filesystem::remove(rig.dir + "/Korvex.mdb");
   Status read = rig.form->FetchWebParam();
@@ -142,7 +144,7 @@ TEST(FetchWebParam, AnUnreadableDatabaseLeavesTheSettingsAlone) {
 TEST(FetchWebParam, SettingsThatDoNotReadWholeLeaveTheLastGoodOnes) {
   for (const char* missing : {"IncidentType", "Version", "Param"}) {
     SCOPED_TRACE(missing);
-    Rig rig;
+    FormRig rig;
     ASSERT_TRUE(rig.form->FetchWebParam().ok());
     frmVantrelP& f = *rig.form;
     FixtureData changed;
@@ -173,7 +175,7 @@ TEST(FetchWebParam, SettingsThatDoNotReadWholeLeaveTheLastGoodOnes) {
 // The README promises that an empty FeedHost means no feed server: with WebR on, the site
 // then goes to the centre's own server alone, which is said once and is no failure.
 TEST(FetchWebParam, WebROnWithoutAFeedServerIsSaidOnceAndIsNoFailure) {
-  Rig rig;
+  FormRig rig;
   rig.settings.FeedHost.clear();
   rig.dispatcher.action = [](SiteHost& host, std::int32_t) { return host.SendFile("recent"); };
   rig.Load();
@@ -192,7 +194,7 @@ TEST(FetchWebParam, WebROnWithoutAFeedServerIsSaidOnceAndIsNoFailure) {
 // The settings are read every second tick: on an unchanged file that reads nothing of it
 // again, neither the file nor a table; a changed file is read once.
 TEST(FetchWebParam, ReadsNothingAgainFromAnUnchangedFile) {
-  Rig rig;
+  FormRig rig;
   rig.Load();
   rig.Ticks(1);
   const JetDbStats after_cycle = JetStats(*rig.db);
@@ -209,4 +211,4 @@ TEST(FetchWebParam, ReadsNothingAgainFromAnUnchangedFile) {
 }
 
 }  // namespace
-}  // namespace vantrel::shell::testing
+}  // namespace vantrel::shell

@@ -4,13 +4,15 @@
 
 #include "support/form_rig.h"
 
-namespace vantrel::shell::testing {
+namespace vantrel::shell {
 namespace {
+
+using namespace test_support;
 
 using Slots = std::vector<std::int32_t>;
 
 TEST(Form_Load, PreparesTheFormAndGoesToTheTray) {
-  Rig rig;
+  FormRig rig;
   rig.Load();
   frmVantrelP& f = *rig.form;
   EXPECT_EQ(7, f.lSlots);
@@ -27,7 +29,7 @@ TEST(Form_Load, PreparesTheFormAndGoesToTheTray) {
 }
 
 TEST(Timer1, FirstTickBuildsEverySlotInOrder) {
-  Rig rig;
+  FormRig rig;
   rig.Load();
   const std::size_t mark = rig.view.log.size();
   rig.Ticks(1);
@@ -59,7 +61,7 @@ TEST(Timer1, FirstTickBuildsEverySlotInOrder) {
 }
 
 TEST(Timer1, TheTrayTipFollowsTheCycleWhateverTheWindowState) {
-  Rig rig;
+  FormRig rig;
   rig.view.minimized = false;
   rig.Load();
   const std::size_t mark = rig.view.log.size();
@@ -70,7 +72,7 @@ TEST(Timer1, TheTrayTipFollowsTheCycleWhateverTheWindowState) {
 }
 
 TEST(Timer1, SlotsComeDueAfterTheirReloadPlusOneTick) {
-  Rig rig;
+  FormRig rig;
   rig.Load();
   std::map<std::int32_t, Slots> handled_on;  // slot -> ticks
   rig.dispatcher.action = [&](SiteHost&, std::int32_t slot) {
@@ -85,7 +87,7 @@ TEST(Timer1, SlotsComeDueAfterTheirReloadPlusOneTick) {
 }
 
 TEST(Timer1, ASlotReachingZeroBesideADueSlotIsHandledInTheSameCycle) {
-  Rig rig;
+  FormRig rig;
   rig.Load();
   rig.Ticks(2);
   frmVantrelP& f = *rig.form;
@@ -100,7 +102,7 @@ TEST(Timer1, ASlotReachingZeroBesideADueSlotIsHandledInTheSameCycle) {
 }
 
 TEST(Timer1, ATickWithNothingDueTouchesNothing) {
-  Rig rig;
+  FormRig rig;
   rig.Load();
   rig.Ticks(1);
   const std::size_t mark = rig.view.log.size();
@@ -117,7 +119,7 @@ TEST(Timer1, WithoutWebFlagsTheCycleBuildsWithoutUploading) {
   FixtureData data;
   data.Set("WebL", 0);
   data.Set("WebR", 0);
-  Rig rig(data);
+  FormRig rig(data);
   rig.Load();
   rig.dispatcher.action = [](SiteHost& host, std::int32_t) { return host.SendFile("recent"); };
   rig.Ticks(1);
@@ -130,7 +132,7 @@ TEST(Timer1, NoConnectionLeavesTheSlotsDueForTheNextTick) {
   FixtureData data;
   data.Set("WebL", 0);
   data.Set("WebR", 0);
-  Rig rig(data);
+  FormRig rig(data);
   rig.ftp.refuse = {"feed.example"};
   rig.Load();
   rig.Ticks(1);
@@ -149,7 +151,7 @@ TEST(Timer1, NoConnectionLeavesTheSlotsDueForTheNextTick) {
 }
 
 TEST(Timer1, AMapDocumentIsUploadedFromTheProgramFolder) {
-  Rig rig;
+  FormRig rig;
   rig.maps.map_file = "KXABC.kml";
   rig.Load();
   rig.Ticks(1);
@@ -162,7 +164,7 @@ TEST(Timer1, AMapDocumentIsUploadedFromTheProgramFolder) {
 // is set up, once after its login (twice for the site on the feed server), and for the
 // centre's server once before and once after its folder is selected.
 TEST(Timer1, EventsRunAtTheFixedPointsOfEachConnect) {
-  Rig rig;
+  FormRig rig;
   rig.maps.map_file = "KXABC.kml";
   rig.ftp.pump = &rig.pump;
   rig.Load();
@@ -194,7 +196,7 @@ TEST(Timer1, EventsRunAtTheFixedPointsOfEachConnect) {
 }
 
 TEST(Timer1, AStopWhileIdleEndsAtTheNextTickBeforeAnyWork) {
-  Rig rig;
+  FormRig rig;
   rig.Load();
   rig.Ticks(1);
   rig.form->lCountdown[2] = 0;
@@ -222,7 +224,7 @@ TEST(Timer1, AStopDuringACycleEndsItBeforeTheNextSlot) {
   // First learn at which pump the third slot's builder starts, then stop the program there.
   int pump_at_slot3 = 0;
   {
-    Rig rig;
+    FormRig rig;
     rig.Load();
     rig.dispatcher.action = [&](SiteHost& host, std::int32_t slot) {
       host.DoEvents();
@@ -232,7 +234,7 @@ TEST(Timer1, AStopDuringACycleEndsItBeforeTheNextSlot) {
     rig.Ticks(1);
   }
   ASSERT_GT(pump_at_slot3, 0);
-  Rig rig;
+  FormRig rig;
   rig.Load();
   rig.dispatcher.action = [&](SiteHost& host, std::int32_t) {
     host.DoEvents();
@@ -253,7 +255,7 @@ TEST(Timer1, AStopDuringACycleEndsItBeforeTheNextSlot) {
 }
 
 TEST(Timer1, AFailedSlotBacksOffAndTheCycleGoesOn) {
-  Rig rig;
+  FormRig rig;
   rig.Load();
   int failures_left = 3;
   rig.dispatcher.action = [&](SiteHost&, std::int32_t slot) -> Status {
@@ -305,7 +307,7 @@ TEST(Timer1, NothingIsPublishedFromSettingsThatDidNotRead) {
                              {"VTFields", "Display settings not read: ", true}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.missing);
-    Rig rig;
+    FormRig rig;
     rig.Load();
     rig.dispatcher.action = [](SiteHost& host, std::int32_t) { return host.SendFile("recent"); };
     rig.Ticks(1);
@@ -342,7 +344,7 @@ TEST(Timer1, NothingIsPublishedFromSettingsThatDidNotRead) {
 // A session that runs past its deadline ends the cycle: the slot it was sending and every
 // later one stay due, with no back-off, and the next tick sends them.
 TEST(Timer1, ASessionPastItsDeadlineLeavesTheRestDue) {
-  Rig rig;
+  FormRig rig;
   rig.Load();
   rig.dispatcher.action = [](SiteHost& host, std::int32_t slot) {
     return host.SendFile(slot == 2 ? "recent" : "page" + std::to_string(slot));
@@ -370,7 +372,7 @@ TEST(Timer1, ASessionPastItsDeadlineLeavesTheRestDue) {
 }
 
 TEST(Timer1, AMissingDatabaseIsReportedAsSuch) {
-  Rig rig(FixtureData(), false);
+  FormRig rig(FixtureData(), false);
   rig.Load();
   const std::string expected = "Dispatch database not found: " + rig.dir + "/Korvex.mdb";
   EXPECT_EQ(1u, rig.view.With("status: " + expected).size());
@@ -389,7 +391,7 @@ TEST(Timer1, AMissingDatabaseIsReportedAsSuch) {
 }
 
 TEST(Timer1, ADatabaseThatAppearsAfterStartUpIsReadBeforeTheCycleBuilds) {
-  Rig rig(FixtureData(), false);
+  FormRig rig(FixtureData(), false);
   rig.Load();
   EXPECT_FALSE(rig.form->LastSettingsRead().ok());
   rig.Rewrite(FixtureData());
@@ -408,7 +410,7 @@ TEST(Timer1, ADatabaseThatAppearsAfterStartUpIsReadBeforeTheCycleBuilds) {
 // All of them see the state of the file the cycle began with, while the dispatch product
 // rewrites the file in the middle of the cycle; the next cycle sees the new one.
 TEST(Timer1, EverySlotAndBothMapDocumentsOfACycleReadOneStateOfTheDatabase) {
-  Rig rig;
+  FormRig rig;
   rig.Load();
   std::vector<std::string> seen;
   auto read_stamp = [&](DispatchDb& db) {
@@ -438,7 +440,7 @@ TEST(Timer1, EverySlotAndBothMapDocumentsOfACycleReadOneStateOfTheDatabase) {
 }
 
 TEST(Timer1, ATableThatDoesNotReadWholePublishesNothingThatCycle) {
-  Rig rig;
+  FormRig rig;
   rig.maps.map_file = "KXABC.kml";
   rig.Load();
   rig.DamageRows("VTFields");
@@ -467,7 +469,7 @@ TEST(Timer1, ATableThatDoesNotReadWholePublishesNothingThatCycle) {
 // A cycle whose state of the file is not the one the site settings were read from reads
 // them again: the pages never get the prefix or the targets of an older file.
 TEST(Timer1, ACycleReadsTheSiteSettingsOfItsOwnStateOfTheDatabase) {
-  Rig rig;
+  FormRig rig;
   rig.Load();
   FixtureData moved;
   moved.Set("CenterID", std::nullopt, "XYZ");
@@ -484,4 +486,4 @@ TEST(Timer1, ACycleReadsTheSiteSettingsOfItsOwnStateOfTheDatabase) {
 }
 
 }  // namespace
-}  // namespace vantrel::shell::testing
+}  // namespace vantrel::shell

@@ -9,12 +9,12 @@
 namespace vantrel::site {
 namespace {
 
-using testing::Crlf;
-using testing::DispatchFixture;
-using testing::kBodyPageHead;
-using testing::ReadFile;
+using test_support::Crlf;
+using test_support::DispatchFixture;
+using test_support::kBodyPageHead;
+using test_support::ReadFile;
 
-class FramePagesTest : public testing::SiteTest {};
+class FramePagesTest : public test_support::SiteTest {};
 
 TEST_F(FramePagesTest, FrameSetNamesTheThreeFramesUnderTheBarePrefix) {
   ASSERT_TRUE(BuildFrame(host_).ok());
@@ -155,7 +155,7 @@ TEST_F(FramePagesTest, StartPageAndMapPlaceholder) {
 }
 
 TEST_F(FramePagesTest, MonthListRunsBackAcrossTheYear) {
-  testing::SetMonths(state(), 1, 2026);
+  test_support::SetMonths(state(), 1, 2026);
   ASSERT_TRUE(BuildHistory(host_).ok());
   std::string links;
   const char* labels[] = {"January 2026",   "December 2025", "November 2025", "October 2025",
@@ -175,7 +175,7 @@ TEST_F(FramePagesTest, MonthListRunsBackAcrossTheYear) {
 }
 
 TEST_F(FramePagesTest, MonthListSpeaksTheWorkstationsLanguage) {
-  testing::SetMonths(state(), 3, 2026);
+  test_support::SetMonths(state(), 3, 2026);
   host_.month_names = {"Januar", "Februar", "März",     "April",   "Mai",      "Juni",
                        "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
   ASSERT_TRUE(BuildHistory(host_).ok());

@@ -9,11 +9,11 @@
 namespace vantrel::site {
 namespace {
 
-using testing::Crlf;
-using testing::FileNames;
-using testing::ReadFile;
-using testing::TempDir;
-using testing::WriteFile;
+using test_support::Crlf;
+using test_support::FileNames;
+using test_support::ReadFile;
+using test_support::TempDir;
+using test_support::WriteFile;
 
 class PageFileTest : public ::testing::Test {
  protected:

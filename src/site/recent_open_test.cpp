@@ -11,14 +11,14 @@
 namespace vantrel::site {
 namespace {
 
-using testing::Crlf;
-using testing::DispatchFixture;
-using testing::kNull;
-using testing::kTablePageHead;
-using testing::Long;
-using testing::ReadFile;
-using testing::Text;
-using testing::When;
+using test_support::Crlf;
+using test_support::DispatchFixture;
+using test_support::kNull;
+using test_support::kTablePageHead;
+using test_support::Long;
+using test_support::ReadFile;
+using test_support::Text;
+using test_support::When;
 
 // Incidents around the cut-off of 7 March 2026 (today - 4 days: after 3 March 00:00), with
 // every kind of row that is left out of the tables or masked.
@@ -73,7 +73,7 @@ DispatchFixture Fixture() {
   return f;
 }
 
-class RecentOpenTest : public testing::SiteTest {
+class RecentOpenTest : public test_support::SiteTest {
  protected:
   std::vector<std::string> Column(std::int16_t col) {
     std::vector<std::string> cells;

@@ -11,10 +11,10 @@
 namespace vantrel::site {
 namespace {
 
-using testing::Crlf;
-using testing::DispatchFixture;
-using testing::ReadFile;
-using testing::TablePageText;
+using test_support::Crlf;
+using test_support::DispatchFixture;
+using test_support::ReadFile;
+using test_support::TablePageText;
 
 DispatchFixture Fixture() {
   DispatchFixture f;
@@ -38,7 +38,7 @@ DispatchFixture Fixture() {
   return f;
 }
 
-class ResourcePageTest : public testing::SiteTest {};
+class ResourcePageTest : public test_support::SiteTest {};
 
 TEST_F(ResourcePageTest, PageByResourceCodeWithTheBoldStatuses) {
   Open(Fixture());

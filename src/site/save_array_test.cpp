@@ -11,14 +11,14 @@
 namespace vantrel::site {
 namespace {
 
-using testing::Crlf;
-using testing::FileNames;
-using testing::ReadFile;
-using testing::WriteFile;
+using test_support::Crlf;
+using test_support::FileNames;
+using test_support::ReadFile;
+using test_support::WriteFile;
 
-using testing::kTablePageHead;
+using test_support::kTablePageHead;
 
-class SaveArrayTest : public testing::SiteTest {};
+class SaveArrayTest : public test_support::SiteTest {};
 
 TEST_F(SaveArrayTest, WritesTitleHeaderAndRowsAndMarksEmptyCells) {
   ResetGrid(state(), 3);

@@ -9,9 +9,9 @@
 namespace vantrel::site {
 namespace {
 
-using testing::DispatchFixture;
-using testing::FileNames;
-using testing::ReadFile;
+using test_support::DispatchFixture;
+using test_support::FileNames;
+using test_support::ReadFile;
 
 using Log = std::vector<std::string>;
 
@@ -30,11 +30,11 @@ DispatchFixture Fixture() {
   return f;
 }
 
-class HandlePagesTest : public testing::SiteTest {
+class HandlePagesTest : public test_support::SiteTest {
  protected:
   HandlePagesTest() : SiteTest("work", DateTime{2026, 1, 12, 8, 0, 0}) {
     host_.app_dir = dir_.path().string();
-    testing::SetMonths(host_.State(), 1, 2026);
+    test_support::SetMonths(host_.State(), 1, 2026);
     SiteState& state = host_.State();
     state.iTypes = 3;
     state.sTypes = {"", "Wildland Fire", "Medical", "Hazmat"};

@@ -10,16 +10,16 @@
 namespace vantrel::site {
 namespace {
 
-using testing::DispatchFixture;
-using testing::FileNames;
-using testing::Long;
-using testing::ReadFile;
-using testing::Text;
-using testing::WriteFile;
+using test_support::DispatchFixture;
+using test_support::FileNames;
+using test_support::Long;
+using test_support::ReadFile;
+using test_support::Text;
+using test_support::WriteFile;
 
 using Log = std::vector<std::string>;
 
-class HandleTest : public testing::SiteTest {
+class HandleTest : public test_support::SiteTest {
  protected:
   HandleTest() : SiteTest("work") {
     std::filesystem::create_directory(dir_.path() / "app");

@@ -9,9 +9,9 @@
 namespace vantrel::site {
 namespace {
 
-using testing::Crlf;
-using testing::DispatchFixture;
-using testing::TablePageText;
+using test_support::Crlf;
+using test_support::DispatchFixture;
+using test_support::TablePageText;
 
 // Today is 7 March 2026: the pages hold incidents dated after 3 February 2026 00:00.
 DispatchFixture Fixture() {
@@ -68,7 +68,7 @@ DispatchFixture Fixture() {
   return f;
 }
 
-class TypePagesTest : public testing::SiteTest {
+class TypePagesTest : public test_support::SiteTest {
  protected:
   TypePagesTest() { Open(Fixture()); }
 };

@@ -19,9 +19,9 @@
 
 namespace {
 namespace fs = std::filesystem;
-using vantrel::ftp::testing::RunProgram;
-using vantrel::ftp::testing::ServerProcess;
-using vantrel::ftp::testing::StartPyftpdlib;
+using vantrel::test_support::RunProgram;
+using vantrel::test_support::ServerProcess;
+using vantrel::test_support::StartPyftpdlib;
 using vantrel::test_support::Command;
 using vantrel::test_support::ReadFile;
 using vantrel::test_support::TempDir;

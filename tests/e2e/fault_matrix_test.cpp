@@ -29,9 +29,9 @@
 namespace {
 namespace fs = std::filesystem;
 using vantrel::IntText;
-using vantrel::ftp::testing::ServerProcess;
-using vantrel::ftp::testing::StartPyftpdlib;
-using vantrel::ftp::testing::UnusedPort;
+using vantrel::test_support::ServerProcess;
+using vantrel::test_support::StartPyftpdlib;
+using vantrel::test_support::UnusedPort;
 using vantrel::test_support::ReadFile;
 using vantrel::test_support::TempDir;
 using vantrel::test_support::WriteFile;

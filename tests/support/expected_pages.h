@@ -6,7 +6,7 @@
 
 #include "seams/site_state.h"
 
-namespace vantrel::site::testing {
+namespace vantrel::test_support {
 
 // The prologue and body line of every navigation page of the prefix "KXTST".
 inline const std::string kBodyPageHead =
@@ -57,4 +57,4 @@ inline std::string TablePageText(const std::string& title, const std::vector<std
   return page;
 }
 
-}  // namespace vantrel::site::testing
+}  // namespace vantrel::test_support

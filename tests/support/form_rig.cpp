@@ -1,7 +1,5 @@
 #include "support/form_rig.h"
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 
@@ -10,7 +8,7 @@
 #include "platform/jet/data_pages.h"
 #include "platform/jet/jet_dispatch_db.h"
 
-namespace vantrel::shell::testing {
+namespace vantrel::test_support {
 namespace fs = std::filesystem;
 
 void FixtureData::Set(const std::string& code, std::optional<double> val, const std::string& text) {
@@ -23,7 +21,7 @@ void FixtureData::Set(const std::string& code, std::optional<double> val, const 
   params.push_back({code, val, text});
 }
 
-Status WriteFixture(const FixtureData& data, const std::string& path) {
+Status WriteFormDatabase(const FixtureData& data, const std::string& path) {
   using jet_writer::ColumnType;
   jet_writer::Database db;
   jet_writer::Table param{"Param",
@@ -110,9 +108,7 @@ std::vector<std::string> RecordingFtp::With(const std::string& prefix) const {
   return out;
 }
 
-Rig::Rig(const FixtureData& data, bool write_database) {
-  std::string tmpl = (fs::temp_directory_path() / "vantrel-shell-XXXXXX").string();
-  dir = ::mkdtemp(tmpl.data());
+FormRig::FormRig(const FixtureData& data, bool write_database) {
   if (write_database) Rewrite(data);
   settings.DispatchDir = dir;
   settings.FeedHost = "feed.example";
@@ -129,21 +125,17 @@ Rig::Rig(const FixtureData& data, bool write_database) {
   env.uid = workstation::CurrentUid();
   machine = std::make_unique<workstation::PosixWorkstation>(env);
   form = std::make_unique<frmVantrelP>(
-      FormParts{clock, pump, view, *db, ftp, dispatcher, maps, *machine, settings});
+      shell::FormParts{clock, pump, view, *db, ftp, dispatcher, maps, *machine, settings});
 }
 
-Rig::~Rig() {
-  form.reset();
-  std::error_code ec;
-  fs::remove_all(dir, ec);
-}
+FormRig::~FormRig() { form.reset(); }
 
-void Rig::Rewrite(const FixtureData& data) {
-  Status written = WriteFixture(data, dir + "/Korvex.mdb");
+void FormRig::Rewrite(const FixtureData& data) {
+  Status written = WriteFormDatabase(data, dir + "/Korvex.mdb");
   ASSERT_TRUE(written.ok()) << written.message();
 }
 
-void Rig::DamageRows(const std::string& table) {
+void FormRig::DamageRows(const std::string& table) {
   const std::string path = dir + "/Korvex.mdb";
   std::string bytes;
   {
@@ -163,16 +155,16 @@ void Rig::DamageRows(const std::string& table) {
   fs::rename(path + ".new", path);
 }
 
-void Rig::Load() {
+void FormRig::Load() {
   Status loaded = form->Form_Load();
   ASSERT_TRUE(loaded.ok()) << loaded.message();
 }
 
-void Rig::Ticks(int n) {
+void FormRig::Ticks(int n) {
   for (int i = 0; i < n; ++i) {
     ++ticks;
     form->Timer1_Timer();
   }
 }
 
-}  // namespace vantrel::shell::testing
+}  // namespace vantrel::test_support

@@ -1,7 +1,7 @@
 #pragma once
 // Test parts for the form: a fixture dispatch database written as a real .mdb file, and the
-// recording stand-ins for the view, the event pump, the upload layer, the section dispatcher
-// and the map writers.
+// recording stand-ins for the view, the upload layer, the section dispatcher and the map
+// writers (the event pump is the CountingPump).
 
 #include <cstdint>
 #include <functional>
@@ -20,8 +20,13 @@
 #include "platform/workstation/workstation.h"
 #include "shell/main_form.h"
 #include "jet_writer/jet_writer.h"
+#include "support/counting_pump.h"
+#include "support/test_support.h"
 
-namespace vantrel::shell::testing {
+namespace vantrel::test_support {
+
+using shell::frmVantrelP;
+using shell::Settings;
 
 // What the fixture database holds.
 struct FixtureData {
@@ -52,7 +57,7 @@ struct FixtureData {
   void Set(const std::string& code, std::optional<double> val, const std::string& text = "");
 };
 
-Status WriteFixture(const FixtureData& data, const std::string& path);
+Status WriteFormDatabase(const FixtureData& data, const std::string& path);
 
 class RecordingView : public View {
  public:
@@ -89,17 +94,6 @@ class RecordingView : public View {
 
  private:
   void Log(std::string entry) { log.push_back(std::move(entry)); }
-};
-
-class CountingPump : public EventPump {
- public:
-  void DoEvents() override {
-    ++count;
-    if (count == fire_at && action) action();
-  }
-  int count = 0;
-  int fire_at = -1;
-  std::function<void()> action;
 };
 
 // Upload connections that record what they are asked; a host in |refuse| fails its connect,
@@ -154,10 +148,10 @@ class RecordingMaps : public MapWriters {
 };
 
 // A form on a fixture database in a temporary folder, with everything recorded.
-class Rig {
+class FormRig {
  public:
-  explicit Rig(const FixtureData& data = FixtureData(), bool write_database = true);
-  ~Rig();
+  explicit FormRig(const FixtureData& data = FixtureData(), bool write_database = true);
+  ~FormRig();
 
   // Rewrites the database between ticks, as the dispatch product would.
   void Rewrite(const FixtureData& data);
@@ -169,7 +163,9 @@ class Rig {
   // Runs ticks until |n| have run.
   void Ticks(int n);
 
-  std::string dir;
+  TempDir folder{"vantrel-shell"};
+  // The temporary folder, without a trailing separator.
+  std::string dir = folder.path().string();
   FixedClock clock{DateTime{2026, 12, 31, 14, 5, 9}};
   CountingPump pump;
   RecordingView view;
@@ -183,4 +179,4 @@ class Rig {
   int ticks = 0;
 };
 
-}  // namespace vantrel::shell::testing
+}  // namespace vantrel::test_support

@@ -13,7 +13,7 @@
 #include <cerrno>
 #include <thread>
 
-namespace vantrel::ftp::testing {
+namespace vantrel::test_support {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -198,4 +198,4 @@ bool StartPyftpdlib(ServerProcess& server, const std::vector<std::string>& args,
   return server.Start(argv, errors);
 }
 
-}  // namespace vantrel::ftp::testing
+}  // namespace vantrel::test_support

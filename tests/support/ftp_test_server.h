@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace vantrel::ftp::testing {
+namespace vantrel::test_support {
 
 // Runs |argv| to completion (at most |limit|), stdout and stderr into |output|. True when it
 // exited with status 0.
@@ -56,4 +56,4 @@ class ServerProcess {
 bool StartPyftpdlib(ServerProcess& server, const std::vector<std::string>& args,
                     const std::filesystem::path& errors);
 
-}  // namespace vantrel::ftp::testing
+}  // namespace vantrel::test_support

@@ -8,16 +8,9 @@
 #include "korvex_sample/sample_schema.h"
 #include "platform/jet/jet_dispatch_db.h"
 
-namespace GoogleEarth::testing {
-
-using vantrel::test_support::ReadFile;
-using vantrel::test_support::RunShell;
-using vantrel::test_support::ShellQuote;
-using vantrel::test_support::WriteFile;
+namespace vantrel::test_support {
 
 namespace {
-
-jet_writer::Value Long(std::int64_t n) { return n; }
 
 std::string Id(int id) { return std::to_string(id); }
 
@@ -159,15 +152,6 @@ MapPlace MapRig::Place() const {
 
 std::string MapRig::Read(const std::string& name) const { return ReadFile(dir_.path() / name); }
 
-std::string Crlf(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
-
 std::string ExpectedHead(bool local, const std::string& center, const std::string& unit) {
   std::string head = R"kml(<?xml version='1.0' encoding='UTF-8'?>
 <kml xmlns='http://earth.google.com/kml/2.2'>
@@ -298,4 +282,4 @@ void OutsideReaders::Schema(const std::filesystem::path& document) {
   EXPECT_EQ(0, rest.exit_code) << rest.out;
 }
 
-}  // namespace GoogleEarth::testing
+}  // namespace vantrel::test_support

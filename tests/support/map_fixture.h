@@ -17,14 +17,12 @@
 #include "seams/dispatch_db.h"
 #include "jet_writer/jet_writer.h"
 #include "mapfeed/google_earth.h"
+#include "support/fixture_cells.h"
 #include "support/test_support.h"
 
-namespace GoogleEarth::testing {
+namespace vantrel::test_support {
 
-using Cells = std::map<std::string, jet_writer::Value>;
-
-inline jet_writer::Value Text(const char* text) { return std::string(text); }
-inline const jet_writer::Value kNull = jet_writer::Null{};
+using GoogleEarth::MapPlace;
 
 // The tables the map documents read, with the sample database's columns. Parameters
 // CenterID "ABC", UnitName "Ridge County Fire", QNMSvr "https://feed.example.test/" and
@@ -62,7 +60,7 @@ class MapFixture {
 // Builds documents from a fixture in a fresh program folder: the database "Korvex.mdb"
 // and the documents lie there. Today is 7 March 2026 14:05.
 class MapRig {
-  vantrel::test_support::TempDir dir_{"vantrel-map"};
+  TempDir dir_{"vantrel-map"};
 
  public:
   explicit MapRig(const MapFixture& fixture);
@@ -77,9 +75,6 @@ class MapRig {
   vantrel::WriteFault fault;
   std::unique_ptr<vantrel::DispatchDb> db;
 };
-
-// "\n" line ends to the documents' CR LF.
-std::string Crlf(std::string_view text);
 
 // The head and styles of the incident map document for centre "ABC" (|local|: of the local
 // document), and the two closing lines.
@@ -109,9 +104,9 @@ class OutsideReaders {
   bool ogrinfo_ = false;
   bool xmllint_ = false;
   std::string missing_;
-  vantrel::test_support::TempDir scratch_{"vantrel-kml-check"};
+  TempDir scratch_{"vantrel-kml-check"};
   int copies_ = 0;
   bool checked_ = false;
 };
 
-}  // namespace GoogleEarth::testing
+}  // namespace vantrel::test_support

@@ -1,10 +1,11 @@
 #include "support/mdb_readers.h"
 
 #include <sstream>
+#include <stdexcept>
 
 #include "support/mdb_json.h"
 
-namespace jet_writer::testing {
+namespace vantrel::test_support {
 
 namespace fs = std::filesystem;
 
@@ -44,7 +45,7 @@ LibmdbTable ReadWithLibmdb(const fs::path& file, const std::string& table_name) 
   }
   for (const std::string& line : Lines(json.out)) {
     std::vector<std::pair<std::string, std::string>> cells;
-    if (!vantrel::test_support::ParseMdbJsonLine(line, cells)) {
+    if (!ParseMdbJsonLine(line, cells)) {
       out.error = "mdb-json printed a line that is not JSON: " + line.substr(0, 200);
       return out;
     }
@@ -65,6 +66,13 @@ std::vector<std::string> LibmdbTableNames(const fs::path& file) {
   return Lines(tables.out);
 }
 
+std::vector<std::vector<std::string>> ExportTable(const fs::path& file, const std::string& table) {
+  const CommandResult out = RunShell("mdb-export -H -e -T '%Y-%m-%d %H:%M:%S' " +
+                                     ShellQuote(file.string()) + " " + ShellQuote(table));
+  if (out.exit_code != 0) throw std::runtime_error("mdb-export failed on " + table);
+  return ParseCsv(out.out);
+}
+
 bool MdbReaderAvailable(std::string& why) {
   if (RunShell("node --version >/dev/null 2>&1").exit_code != 0) {
     why = "node is not installed: mdb-reader checks skipped";
@@ -80,11 +88,11 @@ bool MdbReaderAvailable(std::string& why) {
 CommandResult RunMdbDump(const fs::path& file, const std::vector<std::string>& tables,
                          const std::string& password) {
   const fs::path script =
-      fs::path(VANTREL_SOURCE_DIR) / "tests" / "support" / "mdb_dump.mjs";
+      fs::path(VANTREL_SOURCE_DIR) / "tests" / "support" / "mdb_reader_dump.mjs";
   std::string command = "node " + ShellQuote(script.string()) + " " + ShellQuote(file.string()) +
                         " " + ShellQuote(password);
   for (const std::string& table : tables) command += " " + ShellQuote(table);
   return RunShell(command);
 }
 
-}  // namespace jet_writer::testing
+}  // namespace vantrel::test_support

@@ -1,6 +1,6 @@
 #pragma once
-// Helpers of the writer's tests: running node's mdb-reader and reading a table back through
-// libmdb's command-line tools, beside the shared temporary folder and command helpers.
+// The outside readers of .mdb files the tests compare with: libmdb's command-line tools
+// (mdb-export, mdb-count, mdb-json, mdb-tables) and npm's mdb-reader.
 
 #include <filesystem>
 #include <string>
@@ -8,14 +8,7 @@
 
 #include "support/test_support.h"
 
-namespace jet_writer::testing {
-
-using vantrel::test_support::CommandResult;
-using vantrel::test_support::ParseCsv;
-using vantrel::test_support::ReadFile;
-using vantrel::test_support::RunShell;
-using vantrel::test_support::ShellQuote;
-using vantrel::test_support::TempDir;
+namespace vantrel::test_support {
 
 // A table as libmdb reads it (mdb-export for the column names, mdb-count, mdb-json for the
 // rows): column names and each cell as libmdb formats it (dates as "YYYY-MM-DD HH:MM:SS",
@@ -30,9 +23,20 @@ LibmdbTable ReadWithLibmdb(const std::filesystem::path& file, const std::string&
 // User table names, catalog order.
 std::vector<std::string> LibmdbTableNames(const std::filesystem::path& file);
 
-// Runs testdata/mdb_dump.mjs; false (with |why|) when node or mdb-reader is missing.
+// "mdb-export -H -e -T '%Y-%m-%d %H:%M:%S'" of one table, as rows of fields; throws when
+// mdb-export fails.
+std::vector<std::vector<std::string>> ExportTable(const std::filesystem::path& file,
+                                                  const std::string& table);
+
+// False (with |why|) when node or npm's mdb-reader is missing.
 bool MdbReaderAvailable(std::string& why);
+// Runs mdb_reader_dump.mjs on |tables| of |file|:
+//   {"tables": [user tables], "password": ..., "created": ...,
+//    "data": {TABLE: {"rowCount": n, "columns": [{name, type, size}], "rows": [[...]]}
+//            or {"error": message}}}
+// Dates as their stored local time "YYYY-MM-DDTHH:MM:SS.mmm", binary values as {"hex": ...},
+// big integers as text.
 CommandResult RunMdbDump(const std::filesystem::path& file, const std::vector<std::string>& tables,
                          const std::string& password = "");
 
-}  // namespace jet_writer::testing
+}  // namespace vantrel::test_support

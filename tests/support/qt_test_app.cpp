@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <memory>
 
-namespace vantrel::qt_test {
+namespace vantrel::test_support {
 namespace {
 
 class QtAppEnvironment final : public ::testing::Environment {
@@ -41,4 +41,4 @@ QtAppEnvironment* const kAppEnvironment =
 
 QApplication& TestApp() { return kAppEnvironment->App(); }
 
-}  // namespace vantrel::qt_test
+}  // namespace vantrel::test_support

@@ -4,8 +4,8 @@
 
 class QApplication;
 
-namespace vantrel::qt_test {
+namespace vantrel::test_support {
 
 QApplication& TestApp();
 
-}  // namespace vantrel::qt_test
+}  // namespace vantrel::test_support

@@ -18,22 +18,7 @@
 #include "seams/site_state.h"
 #include "support/test_support.h"
 
-namespace vantrel::site::testing {
-
-using vantrel::test_support::FileNames;
-using vantrel::test_support::ReadFile;
-using vantrel::test_support::TempDir;
-using vantrel::test_support::WriteFile;
-
-// "Unix" line ends to the page's CR LF, so expected pages can be written as raw strings.
-inline std::string Crlf(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
+namespace vantrel::test_support {
 
 // The builders' "now" unless a test says otherwise: 7 March 2026 14:05.
 inline constexpr DateTime kTestNow{2026, 3, 7, 14, 5, 0};
@@ -135,4 +120,4 @@ class SiteTest : public ::testing::Test {
   std::unique_ptr<DispatchDb> db_;
 };
 
-}  // namespace vantrel::site::testing
+}  // namespace vantrel::test_support

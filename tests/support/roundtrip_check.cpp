@@ -12,11 +12,17 @@
 #include "platform/jet/jet_file.h"
 #include "platform/jet/jet_header.h"
 
-namespace jet_writer::testing {
+namespace vantrel::test_support {
+
+using jet_writer::Column;
+using jet_writer::ColumnType;
+using jet_writer::Database;
+using jet_writer::Null;
+using jet_writer::Table;
+using jet_writer::Value;
 
 namespace {
 
-using vantrel::DateTime;
 
 std::string CurrencyText(const Value& value) {
   const std::int64_t units = std::holds_alternative<std::int64_t>(value)
@@ -205,6 +211,7 @@ void CheckLibmdb(const std::filesystem::path& file, const Table& table) {
 
 void CheckMdbReaderTable(const Table& table, const nlohmann::json& json) {
   SCOPED_TRACE("mdb-reader, table " + table.name);
+  ASSERT_FALSE(json.contains("error")) << json["error"];
   ASSERT_EQ(table.columns.size(), json["columns"].size());
   for (std::size_t c = 0; c < table.columns.size(); ++c) {
     EXPECT_EQ(table.columns[c].name, json["columns"][c]["name"].get<std::string>());
@@ -343,4 +350,4 @@ void ExpectTableReadsBack(const std::filesystem::path& file, const Table& table,
   }
 }
 
-}  // namespace jet_writer::testing
+}  // namespace vantrel::test_support

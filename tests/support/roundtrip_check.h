@@ -7,7 +7,7 @@
 
 #include "jet_writer/jet_writer.h"
 
-namespace jet_writer::testing {
+namespace vantrel::test_support {
 
 struct Readers {
   bool libmdb = true;      // the mdb-json, mdb-export and mdb-count commands
@@ -15,11 +15,11 @@ struct Readers {
   bool own = true;         // the publisher's own reader, typed values
 };
 
-void ExpectTableReadsBack(const std::filesystem::path& file, const Table& table,
+void ExpectTableReadsBack(const std::filesystem::path& file, const jet_writer::Table& table,
                           Readers readers = {});
 
 // The same for every table of |db|, which |file| holds; also checks the list of tables.
-void ExpectDatabaseReadsBack(const std::filesystem::path& file, const Database& db,
+void ExpectDatabaseReadsBack(const std::filesystem::path& file, const jet_writer::Database& db,
                              Readers readers = {});
 
-}  // namespace jet_writer::testing
+}  // namespace vantrel::test_support

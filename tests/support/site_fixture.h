@@ -12,18 +12,12 @@
 
 #include "seams/dispatch_db.h"
 #include "jet_writer/jet_writer.h"
+#include "support/fixture_cells.h"
 #include "platform/jet/jet_dispatch_db.h"
 
-namespace vantrel::site::testing {
+namespace vantrel::test_support {
 
 using jet_writer::ColumnType;
-
-inline jet_writer::Value Text(const char* text) { return std::string(text); }
-inline jet_writer::Value Long(std::int64_t n) { return n; }
-inline jet_writer::Value When(int y, int mo, int d, int h, int mi) {
-  return DateTime{y, mo, d, h, mi, 0};
-}
-inline const jet_writer::Value kNull = jet_writer::Null{};
 
 // One incident row; the fields a test does not name take these defaults.
 struct IncidentFields {
@@ -146,4 +140,4 @@ struct DispatchFixture {
   }
 };
 
-}  // namespace vantrel::site::testing
+}  // namespace vantrel::test_support

@@ -3,11 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <random>
 
 #include "platform/jet/jet_dispatch_db.h"
 
-namespace vantrel::jet::testing {
+namespace vantrel::test_support {
 namespace {
 
 using jet_writer::ColumnType;
@@ -22,18 +21,7 @@ Value D(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) { return DateTim
 
 }  // namespace
 
-TempDir::TempDir() {
-  std::random_device rd;
-  path_ = std::filesystem::temp_directory_path() / ("vantrel-jet-" + std::to_string(rd()) + std::to_string(rd()));
-  std::filesystem::create_directories(path_);
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
-}
-
-jet_writer::Database DispatchFixture() {
+jet_writer::Database SmallDispatchDb() {
   using T = ColumnType;
   jet_writer::Database db;
   db.created = DateTime{2026, 1, 15, 9, 30, 0};
@@ -168,4 +156,4 @@ std::filesystem::path AccessSamplesDir() {
   return dir;
 }
 
-}  // namespace vantrel::jet::testing
+}  // namespace vantrel::test_support

@@ -1,6 +1,6 @@
 #pragma once
-// Test fixtures of the dispatch database layer: a small dispatch database written with the
-// Jet 4 writer into a temporary folder, and the folder of real Access sample files.
+// Fixtures of the database reader's tests: a small dispatch database written with the Jet 4
+// writer into a temporary folder, and the folder of real Access sample files.
 
 #include <filesystem>
 #include <memory>
@@ -8,25 +8,14 @@
 
 #include "seams/dispatch_db.h"
 #include "jet_writer/jet_writer.h"
+#include "support/test_support.h"
 
-namespace vantrel::jet::testing {
-
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+namespace vantrel::test_support {
 
 // A dispatch database of a few hand-made rows per table, as seen on 7 March 2026: incidents
 // on both sides of each cut-off minute, a type-9 incident, one hidden by NoVellComm, one with
 // a negative status; resources, stations, statuses, parameters, the access log.
-jet_writer::Database DispatchFixture();
+jet_writer::Database SmallDispatchDb();
 
 // Writes |db| as |name| in |dir| (test fails on error) and returns the path.
 std::filesystem::path WriteFixture(const TempDir& dir, const jet_writer::Database& db,
@@ -38,4 +27,4 @@ std::unique_ptr<DispatchDb> OpenDb(const std::filesystem::path& path, const std:
 // The folder of the real Access samples, or empty when it is absent.
 std::filesystem::path AccessSamplesDir();
 
-}  // namespace vantrel::jet::testing
+}  // namespace vantrel::test_support

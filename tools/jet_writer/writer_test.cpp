@@ -16,11 +16,11 @@
 namespace jet_writer {
 namespace {
 
-using testing::ExpectTableReadsBack;
-using testing::ReadFile;
-using testing::ShellQuote;
+using vantrel::test_support::ExpectTableReadsBack;
+using vantrel::test_support::ReadFile;
+using vantrel::test_support::ShellQuote;
 
-using testing::TempDir;
+using vantrel::test_support::TempDir;
 using vantrel::DateTime;
 
 std::string Repeat(const std::string& piece, std::size_t times) {
@@ -93,8 +93,8 @@ TEST(WriteDatabase, SchemaShowsTypesAndTextSizes) {
   db.tables.push_back(t);
   const auto file = dir.path() / "schema.mdb";
   ASSERT_TRUE(WriteDatabase(db, file).ok());
-  const testing::CommandResult schema =
-      testing::RunShell("mdb-schema -T Units --no-relations " + ShellQuote(file));
+  const vantrel::test_support::CommandResult schema =
+      vantrel::test_support::RunShell("mdb-schema -T Units --no-relations " + ShellQuote(file));
   ASSERT_EQ(0, schema.exit_code);
   const std::string want =
       "CREATE TABLE [Units]\n"
@@ -273,8 +273,8 @@ TEST(WriteDatabase, ManyTablesListedInOrder) {
   want_list += "Empty\n";
   const auto file = dir.path() / "tables.mdb";
   ASSERT_TRUE(WriteDatabase(db, file).ok());
-  EXPECT_EQ(want_list, testing::RunShell("mdb-tables -1 " + ShellQuote(file)).out);
-  testing::ExpectDatabaseReadsBack(file, db);
+  EXPECT_EQ(want_list, vantrel::test_support::RunShell("mdb-tables -1 " + ShellQuote(file)).out);
+  vantrel::test_support::ExpectDatabaseReadsBack(file, db);
 }
 
 TEST(WriteDatabase, PasswordAndCreationDateAsAccessStoresThem) {
@@ -287,7 +287,7 @@ TEST(WriteDatabase, PasswordAndCreationDateAsAccessStoresThem) {
                         {"Pässwörd", {1999, 6, 30, 23, 0, 0}},
                         {"twenty characters!!!", {2004, 6, 5, 12, 0, 0}}};
   std::string why;
-  if (!testing::MdbReaderAvailable(why)) GTEST_SKIP() << why;
+  if (!vantrel::test_support::MdbReaderAvailable(why)) GTEST_SKIP() << why;
   TempDir dir;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.password);
@@ -298,7 +298,7 @@ TEST(WriteDatabase, PasswordAndCreationDateAsAccessStoresThem) {
     const auto file = dir.path() / "pw.mdb";
     ASSERT_TRUE(WriteDatabase(db, file).ok());
     ExpectTableReadsBack(file, db.tables[0], {.libmdb = true, .mdb_reader = false});
-    const testing::CommandResult dump = testing::RunMdbDump(file, {}, c.password);
+    const vantrel::test_support::CommandResult dump = vantrel::test_support::RunMdbDump(file, {}, c.password);
     ASSERT_EQ(0, dump.exit_code) << dump.out;
     const nlohmann::json json = nlohmann::json::parse(dump.out);
     if (*c.password == '\0') {

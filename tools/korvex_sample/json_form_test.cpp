@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "support/sample_export.h"
+#include "support/mdb_readers.h"
 
 namespace korvex_sample {
 namespace {
 
-using testing::ExportTable;
-using testing::TempDir;
+using vantrel::test_support::ExportTable;
+using vantrel::test_support::TempDir;
 using Rows = std::vector<std::vector<std::string>>;
 
 // Every type of the form, nulls, an empty table and texts that CSV and the writer's text
@@ -40,7 +40,7 @@ TEST(JsonForm, WritesTablesColumnsAndRowsAsGiven) {
   const auto file = dir.path() / "small.mdb";
   ASSERT_TRUE(WriteJsonFixture(kSmallDatabase, file).ok());
 
-  const auto tables = testing::RunShell("mdb-tables -1 " + testing::ShellQuote(file.string()));
+  const auto tables = vantrel::test_support::RunShell("mdb-tables -1 " + vantrel::test_support::ShellQuote(file.string()));
   ASSERT_EQ(0, tables.exit_code);
   EXPECT_EQ("Param\nKinds\nEmpty\n", tables.out);
 
@@ -173,9 +173,9 @@ TEST(JsonForm, BadInputLeavesAnExistingFileAlone) {
   TempDir dir;
   const auto file = dir.path() / "keep.mdb";
   ASSERT_TRUE(WriteJsonFixture(kSmallDatabase, file).ok());
-  const auto before = testing::ReadBytes(file);
+  const auto before = vantrel::test_support::ReadBytes(file);
   EXPECT_FALSE(WriteJsonFixture(kBadCases[0].json, file).ok());
-  EXPECT_EQ(before, testing::ReadBytes(file));
+  EXPECT_EQ(before, vantrel::test_support::ReadBytes(file));
   EXPECT_EQ(std::vector<std::string>{"keep.mdb"}, dir.Names());
 }
 

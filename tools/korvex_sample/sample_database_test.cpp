@@ -11,14 +11,14 @@
 #include "common/number_text.h"
 #include "common/z5common32.h"
 #include "korvex_sample/sample_schema.h"
-#include "support/sample_export.h"
+#include "support/mdb_readers.h"
 
 namespace korvex_sample {
 namespace {
 
-using testing::RunShell;
-using testing::ShellQuote;
-using testing::TempDir;
+using vantrel::test_support::RunShell;
+using vantrel::test_support::ShellQuote;
+using vantrel::test_support::TempDir;
 using vantrel::DateTime;
 
 // Cells of one table by column name.
@@ -102,10 +102,10 @@ TEST(SampleDatabase, SameSeedSameBytesOtherSeedOtherBytes) {
   options.seed = 2;
   options.out = dir.path() / "c.mdb";
   ASSERT_TRUE(WriteSample(options).ok());
-  const auto a = testing::ReadBytes(dir.path() / "a.mdb");
+  const auto a = vantrel::test_support::ReadBytes(dir.path() / "a.mdb");
   EXPECT_GT(a.size(), 4096u * 10);
-  EXPECT_EQ(a, testing::ReadBytes(dir.path() / "b.mdb"));
-  EXPECT_NE(a, testing::ReadBytes(dir.path() / "c.mdb"));
+  EXPECT_EQ(a, vantrel::test_support::ReadBytes(dir.path() / "b.mdb"));
+  EXPECT_NE(a, vantrel::test_support::ReadBytes(dir.path() / "c.mdb"));
 }
 
 TEST(SampleDatabase, IncidentsDoNotDependOnTheOtherCounts) {
@@ -246,9 +246,9 @@ TEST(SampleDatabase, FileHoldsEveryTableAndFieldThePublisherReads) {
   }
 
   // Row counts as asked for, read back through mdbtools.
-  EXPECT_EQ(300u, testing::ExportTable(options.out, "Incident").size());
-  EXPECT_EQ(40u, testing::ExportTable(options.out, "Resource").size());
-  EXPECT_EQ(60u, testing::ExportTable(options.out, "Lightning").size());
+  EXPECT_EQ(300u, vantrel::test_support::ExportTable(options.out, "Incident").size());
+  EXPECT_EQ(40u, vantrel::test_support::ExportTable(options.out, "Resource").size());
+  EXPECT_EQ(60u, vantrel::test_support::ExportTable(options.out, "Lightning").size());
 }
 
 TEST(SampleDatabase, CentreSettingsAndLookupTables) {
@@ -460,9 +460,9 @@ TEST(SampleDatabase, EmptySampleIsStillADatabase) {
   options.strikes = 0;
   options.out = dir.path() / "empty.mdb";
   ASSERT_TRUE(WriteSample(options).ok());
-  EXPECT_TRUE(testing::ExportTable(options.out, "Incident").empty());
-  EXPECT_TRUE(testing::ExportTable(options.out, "Resource").empty());
-  EXPECT_EQ(10u, testing::ExportTable(options.out, "IncidentType").size());
+  EXPECT_TRUE(vantrel::test_support::ExportTable(options.out, "Incident").empty());
+  EXPECT_TRUE(vantrel::test_support::ExportTable(options.out, "Resource").empty());
+  EXPECT_EQ(10u, vantrel::test_support::ExportTable(options.out, "IncidentType").size());
 }
 
 TEST(SampleDatabase, ResourcesWithoutOpenIncidentsStayHome) {

@@ -21,9 +21,9 @@ namespace vantrel::jet {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::DispatchFixture;
-using testing::TempDir;
-using testing::WriteFixture;
+using test_support::SmallDispatchDb;
+using test_support::TempDir;
+using test_support::WriteFixture;
 
 // The stamps have one length, so the files have one size.
 jet_writer::Database StampDb(const std::string& stamp) {
@@ -71,7 +71,7 @@ std::string Stamp(DispatchDb& db) {
 
 TEST(JetFileState, AnUnchangedFileIsReadOnceForEveryOpen) {
   TempDir dir;
-  const auto path = WriteFixture(dir, DispatchFixture());
+  const auto path = WriteFixture(dir, SmallDispatchDb());
   auto db = MakeJetDispatchDb(DispatchDbOptions{path.string(), "", ""});
   ASSERT_TRUE(db->Open().ok());
   EXPECT_EQ("2026-03-07 10:00", Stamp(*db));
@@ -186,7 +186,7 @@ TEST(JetCycle, EveryOpenOfACycleReachesItsStateWhateverHappensToTheFile) {
 
 TEST(JetCycle, TheCyclesTablesAreLoadedWhenItBegins) {
   TempDir dir;
-  const auto path = WriteFixture(dir, DispatchFixture());
+  const auto path = WriteFixture(dir, SmallDispatchDb());
   auto db = MakeJetDispatchDb(DispatchDbOptions{path.string(), "", ""});
   ASSERT_TRUE(db->BeginCycle({"Incident", "IncidentType", "NoSuchTable"}).ok()) << "a missing table is no error";
   const JetDbStats begun = JetStats(*db);
@@ -210,7 +210,7 @@ std::vector<std::uint32_t> DataPagesOf(const fs::path& path, const std::string& 
 
 TEST(JetCycle, ACycleStopsAtATableThatDoesNotReadWholeAndSaysWhich) {
   TempDir dir;
-  const auto path = WriteFixture(dir, DispatchFixture());
+  const auto path = WriteFixture(dir, SmallDispatchDb());
   std::string bytes = ReadBytes(path);
   const auto pages = DataPagesOf(path, bytes, "FireInfo");
   ASSERT_FALSE(pages.empty());
@@ -227,7 +227,7 @@ TEST(JetCycle, ACycleStopsAtATableThatDoesNotReadWholeAndSaysWhich) {
   }
   EXPECT_EQ(1, JetStats(*db).file_copies) << "the unchanged file was read again";
   // Not held: an open looks at the file, and reaches a repaired one.
-  WriteFixture(dir, DispatchFixture());
+  WriteFixture(dir, SmallDispatchDb());
   EXPECT_TRUE(db->BeginCycle(DispatchTables()).ok());
 }
 

@@ -67,8 +67,8 @@ struct Damage {
 };
 
 TEST(JetFileWholeReads, DamageIsAnErrorNamingTableAndPage) {
-  testing::TempDir dir;
-  const std::string good = test_support::ReadFile(testing::WriteFixture(dir, TwoTables(), "good.mdb"));
+  test_support::TempDir dir;
+  const std::string good = test_support::ReadFile(test_support::WriteFixture(dir, TwoTables(), "good.mdb"));
   const auto tdefs = DefinitionPages(good);
   ASSERT_EQ(2u, tdefs.size());
   const auto type_pages = DataPages(good, tdefs[0]);
@@ -171,15 +171,15 @@ TEST(JetFileWholeReads, DamageIsAnErrorNamingTableAndPage) {
     EXPECT_TRUE(db->Query(std::string("SELECT * FROM ") + other).ok()) << other;
   }
   // The undamaged file reads every row.
-  auto db = testing::OpenDb(dir.path() / "good.mdb");
+  auto db = test_support::OpenDb(dir.path() / "good.mdb");
   auto r = db->Query("SELECT Count(*) AS Ct FROM IncidentType");
   ASSERT_TRUE(r.ok());
   EXPECT_EQ("38", r.value()->Text("Ct").value());
 }
 
 TEST(JetFileWholeReads, RefusesAFileOverTwoGigabytesBeforeReadingIt) {
-  testing::TempDir dir;
-  const auto good = testing::WriteFixture(dir, TwoTables(), "good.mdb");
+  test_support::TempDir dir;
+  const auto good = test_support::WriteFixture(dir, TwoTables(), "good.mdb");
   const auto big = dir.path() / "big.mdb";
   std::filesystem::copy_file(good, big);
   // Sparse: no disk space is used for the hole.
@@ -217,8 +217,8 @@ std::string AllRows(DispatchDb& db) {
 }
 
 TEST(JetFileWholeReads, PagesEncryptedWithTheDatabaseKeyReadTheSame) {
-  testing::TempDir dir;
-  const auto plain_path = testing::WriteFixture(dir, testing::DispatchFixture(), "plain.mdb");
+  test_support::TempDir dir;
+  const auto plain_path = test_support::WriteFixture(dir, test_support::SmallDispatchDb(), "plain.mdb");
   std::string bytes = test_support::ReadFile(plain_path);
   // The key sits in the header's RC4-encrypted region; every later page is then encrypted
   // with the key mixed with its page number.
@@ -237,8 +237,8 @@ TEST(JetFileWholeReads, PagesEncryptedWithTheDatabaseKeyReadTheSame) {
   const auto encrypted_path = dir.path() / "encrypted.mdb";
   test_support::WriteFile(encrypted_path, bytes);
   ASSERT_NE(test_support::ReadFile(plain_path).substr(2 * kPage, 64), bytes.substr(2 * kPage, 64));
-  auto plain = testing::OpenDb(plain_path);
-  auto encrypted = testing::OpenDb(encrypted_path);
+  auto plain = test_support::OpenDb(plain_path);
+  auto encrypted = test_support::OpenDb(encrypted_path);
   const std::string want = AllRows(*plain);
   EXPECT_NE(std::string::npos, want.find("KVX"));
   EXPECT_EQ(want, AllRows(*encrypted));

@@ -10,8 +10,8 @@
 namespace vantrel::jet {
 namespace {
 
-using testing::TempDir;
-using testing::WriteFixture;
+using test_support::TempDir;
+using test_support::WriteFixture;
 
 jet_writer::Database Numbers(int n, const std::string& tag = "n") {
   jet_writer::Table t{"Numbers", {{"N", jet_writer::ColumnType::kLong, 0}, {"Tag", jet_writer::ColumnType::kText, 20}}, {}};
@@ -29,7 +29,7 @@ std::string Column(Snapshot& s, const char* field) {
 
 TEST(JetSnapshot, ResultsOfOneStatementNestWithoutDisturbingEachOther) {
   TempDir dir;
-  auto db = testing::OpenDb(WriteFixture(dir, Numbers(4)));
+  auto db = test_support::OpenDb(WriteFixture(dir, Numbers(4)));
   auto outer = db->Query("SELECT N FROM Numbers WHERE N > 0 ORDER BY N");
   ASSERT_TRUE(outer.ok());
   std::string seen;
@@ -45,7 +45,7 @@ TEST(JetSnapshot, ResultsOfOneStatementNestWithoutDisturbingEachOther) {
 
 TEST(JetSnapshot, CountingAResultKeepsItsPlace) {
   TempDir dir;
-  auto db = testing::OpenDb(WriteFixture(dir, Numbers(5)));
+  auto db = test_support::OpenDb(WriteFixture(dir, Numbers(5)));
   auto rows = db->Query("SELECT N FROM Numbers ORDER BY N");
   ASSERT_TRUE(rows.ok());
   Snapshot& s = *rows.value();
@@ -63,7 +63,7 @@ TEST(JetSnapshot, CountingAResultKeepsItsPlace) {
 TEST(JetSnapshot, AResultIsReadToItsEndAfterTheDatabaseMovedOn) {
   TempDir dir;
   const auto path = WriteFixture(dir, Numbers(3, "old"));
-  auto db = testing::OpenDb(path);
+  auto db = test_support::OpenDb(path);
   auto rows = db->Query("SELECT Tag FROM Numbers ORDER BY N");
   ASSERT_TRUE(rows.ok());
   db->Close();
@@ -95,7 +95,7 @@ TEST(JetSnapshot, RowsThatTieOnTheOrderComeInStorageOrder) {
   jet_writer::Database fixture;
   fixture.tables.push_back(std::move(t));
   TempDir dir;
-  auto db = testing::OpenDb(WriteFixture(dir, fixture));
+  auto db = test_support::OpenDb(WriteFixture(dir, fixture));
   struct Case {
     const char* where;
     const char* want;

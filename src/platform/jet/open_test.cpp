@@ -11,10 +11,10 @@
 namespace vantrel::jet {
 namespace {
 
-using testing::DispatchFixture;
-using testing::OpenDb;
-using testing::TempDir;
-using testing::WriteFixture;
+using test_support::SmallDispatchDb;
+using test_support::OpenDb;
+using test_support::TempDir;
+using test_support::WriteFixture;
 
 jet_writer::Database SmallDb(const std::string& password, const std::string& stamp = "one") {
   jet_writer::Database db;
@@ -71,7 +71,7 @@ TEST(JetOpen, ChecksThePasswordLikeTheEngine) {
 
 TEST(JetOpen, BadFilesGiveAnErrorNamingTheFile) {
   TempDir dir;
-  const auto good = WriteFixture(dir, DispatchFixture(), "good.mdb");
+  const auto good = WriteFixture(dir, SmallDispatchDb(), "good.mdb");
   const std::string bytes = ReadBytes(good);
   struct Case {
     const char* name;
@@ -163,7 +163,7 @@ TEST(JetOpen, DamagedPagesGiveAnErrorNamingFileAndTable) {
 
 TEST(JetOpen, MissingTablesAndFieldsAreNamed) {
   TempDir dir;
-  const auto path = WriteFixture(dir, DispatchFixture());
+  const auto path = WriteFixture(dir, SmallDispatchDb());
   auto db = OpenDb(path);
   struct Case {
     const char* sql;
@@ -216,7 +216,7 @@ TEST(JetOpen, KeepsItsSnapshotUntilClosed) {
 
 TEST(JetOpen, TablesNamedAfterARewriteComeFromTheOpenedState) {
   TempDir dir;
-  const auto path = WriteFixture(dir, DispatchFixture());
+  const auto path = WriteFixture(dir, SmallDispatchDb());
   auto db = OpenDb(path);
   std::filesystem::remove(path);
   WriteBytes(path, "gone");

@@ -10,8 +10,8 @@ namespace vantrel::jet {
 namespace {
 
 using jet_writer::ColumnType;
-using testing::TempDir;
-using testing::WriteFixture;
+using test_support::TempDir;
+using test_support::WriteFixture;
 
 struct Case {
   const char* name;
@@ -58,7 +58,7 @@ TEST(JetValues, EachTypeAsValueAndText) {
   }
   db.tables.push_back(table);
   TempDir dir;
-  auto jet = testing::OpenDb(WriteFixture(dir, db));
+  auto jet = test_support::OpenDb(WriteFixture(dir, db));
   auto r = jet->Query("SELECT * FROM Cases");
   ASSERT_TRUE(r.ok()) << r.status().message();
   for (std::size_t i = 0; i < std::size(kCases); ++i) {
@@ -72,7 +72,7 @@ TEST(JetValues, EachTypeAsValueAndText) {
 
 TEST(JetValues, GeneralDatePatternSetting) {
   TempDir dir;
-  const auto path = WriteFixture(dir, testing::DispatchFixture());
+  const auto path = WriteFixture(dir, test_support::SmallDispatchDb());
   auto db = MakeJetDispatchDb(DispatchDbOptions{path.string(), "", "dd.mm.yyyy hh:nn"});
   ASSERT_TRUE(db->Open().ok());
   auto r = db->Query("SELECT dbDate FROM DBTime");
@@ -84,7 +84,7 @@ TEST(JetValues, GeneralDatePatternSetting) {
 
 TEST(JetValues, ParameterLookupsOnTheDispatchFixture) {
   TempDir dir;
-  auto db = testing::OpenDb(WriteFixture(dir, testing::DispatchFixture()));
+  auto db = test_support::OpenDb(WriteFixture(dir, test_support::SmallDispatchDb()));
   struct ValCase {
     const char* code;
     std::int32_t want;

@@ -1,7 +1,9 @@
-// Prints the named tables of an Access file as read by mdb-reader, for the reader's
-// differential tests:
-//   node dump_tables.mjs FILE PASSWORD TABLE...     (PASSWORD may be "")
-// {TABLE: {"columns": [{name, type}], "rows": [[...]]} or {"error": message}}
+// Prints tables of an .mdb file as JSON, read by mdb-reader, for the tests that compare with
+// an outside reader (RunMdbDump in mdb_readers.h):
+//   node mdb_reader_dump.mjs FILE PASSWORD TABLE...     (PASSWORD may be "")
+// {"tables": [user tables], "password": ..., "created": ...,
+//  "data": {TABLE: {"rowCount": n, "columns": [{name, type, size}], "rows": [[...]]}
+//          or {"error": message}}}
 // Dates print as their stored local time, "YYYY-MM-DDTHH:MM:SS.mmm"; binary values as
 // {"hex": "..."}; big integers as text.
 import { readFileSync } from "node:fs";
@@ -17,17 +19,25 @@ function convert(value) {
   return value;
 }
 
-const out = {};
+const data = {};
 for (const name of tableNames) {
   try {
     const table = reader.getTable(name);
     const columns = table.getColumns();
-    out[name] = {
-      columns: columns.map((c) => ({ name: c.name, type: c.type })),
+    data[name] = {
+      rowCount: table.rowCount,
+      columns: columns.map((c) => ({ name: c.name, type: c.type, size: c.size })),
       rows: table.getData().map((row) => columns.map((c) => convert(row[c.name]))),
     };
   } catch (e) {
-    out[name] = { error: String(e && e.message ? e.message : e) };
+    data[name] = { error: String(e && e.message ? e.message : e) };
   }
 }
-process.stdout.write(JSON.stringify(out));
+process.stdout.write(
+  JSON.stringify({
+    tables: reader.getTableNames(),
+    password: reader.getPassword(),
+    created: convert(reader.getCreationDate()),
+    data,
+  })
+);
