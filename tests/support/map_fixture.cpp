@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "korvex_sample/sample_schema.h"
+#include "dispatch_schema/dispatch_schema.h"
 #include "platform/jet/jet_dispatch_db.h"
 
 namespace vantrel::test_support {

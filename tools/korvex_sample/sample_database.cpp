@@ -10,7 +10,7 @@
 #include "korvex_sample/background_picture.h"
 #include "korvex_sample/json_form.h"
 #include "korvex_sample/sample_parts.h"
-#include "korvex_sample/sample_schema.h"
+#include "dispatch_schema/dispatch_schema.h"
 
 namespace korvex_sample {
 

@@ -10,7 +10,7 @@
 
 #include "common/number_text.h"
 #include "common/z5common32.h"
-#include "korvex_sample/sample_schema.h"
+#include "dispatch_schema/dispatch_schema.h"
 #include "support/mdb_readers.h"
 
 namespace korvex_sample {

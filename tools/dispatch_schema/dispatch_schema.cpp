@@ -1,4 +1,4 @@
-#include "korvex_sample/sample_schema.h"
+#include "dispatch_schema/dispatch_schema.h"
 
 #include <vector>
 
