@@ -17,6 +17,7 @@
 
 #include "common/number_text.h"
 #include "korvex_sample/sample_database.h"
+#include "dispatch_schema/dispatch_schema.h"
 #include "platform/jet/jet_dispatch_db.h"
 #include "platform/jet/jet_file.h"
 #include "platform/jet/jet_header.h"
@@ -25,9 +26,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const char* const kTables[] = {"Param",      "Version",  "Incident", "IncidentType", "IncidentJobCode",
-                               "IncidentIC", "FireInfo", "Resource", "Status",       "IDL",
-                               "CDPGroup",   "Lightning", "VTFields", "DBTime"};
+// The tables of the sample database, every one of which a cycle reads.
+const auto& kTables = dispatch_schema::kTableNames;
 
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
@@ -71,7 +71,8 @@ int Bench(const Size& size, const std::filesystem::path& path) {
       return 1;
     }
     rows = 0;
-    for (const char* table : kTables) {
+    for (const std::string_view name : kTables) {
+      const std::string table(name);
       auto result = db->Query(std::string("SELECT Count(*) AS Ct FROM ") + table);
       if (!result.ok()) {
         std::fprintf(stderr, "bench_jet_load: %s\n", result.status().message().c_str());
@@ -92,7 +93,8 @@ int Bench(const Size& size, const std::filesystem::path& path) {
       std::fprintf(stderr, "bench_jet_load: %s\n", file.status().message().c_str());
       return 1;
     }
-    for (const char* table : kTables) {
+    for (const std::string_view name : kTables) {
+      const std::string table(name);
       const vantrel::Status read = file.value()->ReadRows(
           table, [](const std::vector<vantrel::DbValue>&) { return vantrel::Status::Ok(); });
       if (!read.ok()) {
@@ -103,7 +105,8 @@ int Bench(const Size& size, const std::filesystem::path& path) {
     best_decode = std::min(best_decode, Seconds(start));
 
     start = Clock::now();
-    for (const char* table : kTables) {
+    for (const std::string_view name : kTables) {
+      const std::string table(name);
       const std::string command = "mdb-export '" + path.string() + "' " + table + " > /dev/null";
       if (std::system(command.c_str()) != 0) {
         std::fprintf(stderr, "bench_jet_load: mdb-export failed\n");

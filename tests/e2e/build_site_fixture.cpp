@@ -16,6 +16,7 @@
 
 #include "seams/clock.h"
 #include "seams/dispatch_db.h"
+#include "dispatch_schema/dispatch_schema.h"
 #include "jet_writer/jet_writer.h"
 #include "platform/jet/jet_dispatch_db.h"
 #include "site/section_dispatcher.h"
@@ -23,7 +24,7 @@
 
 namespace {
 
-using jet_writer::ColumnType;
+using dispatch_schema::EmptyTable;
 using vantrel::DateTime;
 using vantrel::Status;
 
@@ -67,35 +68,19 @@ constexpr TypeRow kTypes[] = {{1, "Medical"},
 
 jet_writer::Database Fixture() {
   jet_writer::Database db;
-  db.tables.push_back({"Param",
-                       {{"ParamCode", ColumnType::kText, 50},
-                        {"ParamVal", ColumnType::kDouble},
-                        {"ParamText", ColumnType::kText, 255}},
-                       {{Text("UnitName"), jet_writer::Null{}, Text("Ridge County <E2E> Fire")},
-                        {Text("AppVer"), jet_writer::Null{}, Text("6.2")},
-                        {Text("DBVER"), 412.0, jet_writer::Null{}}}});
-  jet_writer::Table types{"IncidentType",
-                    {{"IncidentTypeID", ColumnType::kLong}, {"Describe", ColumnType::kText, 50}},
-                    {}};
+  jet_writer::Table param = EmptyTable("Param", {"ParamCode", "ParamVal", "ParamText"});
+  param.rows = {{Text("UnitName"), jet_writer::Null{}, Text("Ridge County <E2E> Fire")},
+                {Text("AppVer"), jet_writer::Null{}, Text("6.2")},
+                {Text("DBVER"), 412.0, jet_writer::Null{}}};
+  db.tables.push_back(param);
+  jet_writer::Table types = EmptyTable("IncidentType", {"IncidentTypeID", "Describe"});
   for (const TypeRow& t : kTypes) types.rows.push_back({Long(t.id), Text(t.describe)});
   db.tables.push_back(types);
 
-  jet_writer::Table incident{"Incident",
-                       {{"IncidentID", ColumnType::kLong},
-                        {"IncidentDate", ColumnType::kDateTime},
-                        {"IncidentYear", ColumnType::kInteger},
-                        {"AgencyCode", ColumnType::kText, 10},
-                        {"IncidentNum", ColumnType::kText, 20},
-                        {"IncidentName", ColumnType::kText, 100},
-                        {"IncidentTypeID", ColumnType::kLong},
-                        {"IncidentStatusID", ColumnType::kLong},
-                        {"Location", ColumnType::kText, 200},
-                        {"ActualLocation", ColumnType::kText, 200},
-                        {"WebComment", ColumnType::kMemo},
-                        {"NoVellComm", ColumnType::kBoolean},
-                        {"MgtCodePrefix", ColumnType::kText, 10},
-                        {"MgtCodeNumber", ColumnType::kText, 20}},
-                       {}};
+  jet_writer::Table incident = EmptyTable(
+      "Incident", {"IncidentID", "IncidentDate", "IncidentYear", "AgencyCode", "IncidentNum",
+                   "IncidentName", "IncidentTypeID", "IncidentStatusID", "Location", "ActualLocation",
+                   "WebComment", "NoVellComm", "MgtCodePrefix", "MgtCodeNumber"});
   auto add = [&](int id, DateTime when, const char* name, int type, int status, const char* where) {
     incident.rows.push_back({Long(id), when, Long(when.year), Text("KXE"),
                              std::string("26-") + std::to_string(id), Text(name), Long(type),
@@ -112,47 +97,25 @@ jet_writer::Database Fixture() {
   add(6, {2025, 7, 4, 21, 30, 0}, "Fireworks fire", 2, 2, "Lake Park");
   db.tables.push_back(incident);
 
-  db.tables.push_back({"IncidentJobCode",
-                       {{"IncidentID", ColumnType::kLong},
-                        {"Sequence", ColumnType::kInteger},
-                        {"Describe", ColumnType::kText, 50}},
-                       {{Long(2), Long(1), Text("P4K2")}}});
-  db.tables.push_back({"IncidentIC",
-                       {{"IncidentID", ColumnType::kLong},
-                        {"ICName", ColumnType::kText, 50},
-                        {"ICEffective", ColumnType::kDateTime}},
-                       {}});
-  db.tables.push_back({"FireInfo",
-                       {{"IncidentID", ColumnType::kLong},
-                        {"FireNum", ColumnType::kText, 20},
-                        {"Acres", ColumnType::kDouble},
-                        {"IAcres", ColumnType::kDouble},
-                        {"IFuels", ColumnType::kText, 50}},
-                       {{Long(2), Text("F-12"), 12.345, 1.0, Text("Grass")}}});
-  db.tables.push_back({"Resource",
-                       {{"ResourceCode", ColumnType::kText, 20},
-                        {"Describe", ColumnType::kText, 50},
-                        {"IncidentID", ColumnType::kLong},
-                        {"IDLID", ColumnType::kLong},
-                        {"StatusID", ColumnType::kLong},
-                        {"Vantrel", ColumnType::kBoolean},
-                        {"Purged", ColumnType::kBoolean}},
-                       {{Text("E12"), Text("Engine 12"), Long(2), Long(20), Long(7), true, false},
-                        {Text("M3"), Text("Medic 3"), Long(0), Long(10), Long(6), true, false}}});
-  db.tables.push_back({"Status",
-                       {{"StatusID", ColumnType::kLong}, {"StatusCode", ColumnType::kText, 20}},
-                       {{Long(6), Text("AVL")}, {Long(7), Text("OS")}}});
-  db.tables.push_back({"IDL",
-                       {{"IDLID", ColumnType::kLong},
-                        {"IDLCode", ColumnType::kText, 20},
-                        {"Describe", ColumnType::kText, 100}},
-                       {{Long(10), Text("ST10"), Text("Station 10")},
-                        {Long(20), Text("ST20"), Text("Station 20")}}});
-  db.tables.push_back({"DBTime",
-                       {{"dbDate", ColumnType::kDateTime},
-                        {"ComputerName", ColumnType::kText, 50},
-                        {"Delay", ColumnType::kLong}},
-                       {{DateTime{2026, 1, 12, 7, 0, 0}, Text("WS1"), Long(85)}}});
+  // A table of the one declaration with the columns named, and its rows.
+  auto table = [&](std::string_view name, std::initializer_list<std::string_view> columns,
+                 std::vector<std::vector<jet_writer::Value>> rows) {
+    jet_writer::Table table = EmptyTable(name, columns);
+    table.rows = std::move(rows);
+    db.tables.push_back(std::move(table));
+  };
+  table("IncidentJobCode", {"IncidentID", "Sequence", "Describe"}, {{Long(2), Long(1), Text("P4K2")}});
+  table("IncidentIC", {"IncidentID", "ICName", "ICEffective"}, {});
+  table("FireInfo", {"IncidentID", "FireNum", "Acres", "IAcres", "IFuels"},
+      {{Long(2), Text("F-12"), 12.345, 1.0, Text("Grass")}});
+  table("Resource", {"ResourceCode", "Describe", "IncidentID", "IDLID", "StatusID", "Vantrel", "Purged"},
+      {{Text("E12"), Text("Engine 12"), Long(2), Long(20), Long(7), true, false},
+       {Text("M3"), Text("Medic 3"), Long(0), Long(10), Long(6), true, false}});
+  table("Status", {"StatusID", "StatusCode"}, {{Long(6), Text("AVL")}, {Long(7), Text("OS")}});
+  table("IDL", {"IDLID", "IDLCode", "Describe"},
+      {{Long(10), Text("ST10"), Text("Station 10")}, {Long(20), Text("ST20"), Text("Station 20")}});
+  table("DBTime", {"dbDate", "ComputerName", "Delay"},
+      {{DateTime{2026, 1, 12, 7, 0, 0}, Text("WS1"), Long(85)}});
   return db;
 }
 

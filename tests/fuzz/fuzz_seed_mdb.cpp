@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "dispatch_schema/dispatch_schema.h"
 #include "jet_writer/jet_writer.h"
 
 int main(int argc, char** argv) {
@@ -14,9 +15,8 @@ int main(int argc, char** argv) {
   using jet_writer::ColumnType;
   const std::string folder = argv[1];
   jet_writer::Database db;
-  db.tables.push_back({"Status",
-                       {{"StatusID", ColumnType::kLong, 0}, {"StatusCode", ColumnType::kText, 10}},
-                       {{std::int64_t{1}, std::string("AVL")}, {std::int64_t{2}, jet_writer::Null{}}}});
+  db.tables.push_back(dispatch_schema::EmptyTable("Status", {"StatusID", "StatusCode"}));
+  db.tables.back().rows = {{std::int64_t{1}, std::string("AVL")}, {std::int64_t{2}, jet_writer::Null{}}};
   jet_writer::Table all{"AllTypes",
                   {{"T", ColumnType::kText, 50},
                    {"M", ColumnType::kMemo, 0},

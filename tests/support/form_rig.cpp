@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dispatch_schema/dispatch_schema.h"
 #include "platform/jet/data_pages.h"
 #include "platform/jet/jet_dispatch_db.h"
 
@@ -22,22 +23,18 @@ void FixtureData::Set(const std::string& code, std::optional<double> val, const 
 }
 
 Status WriteFormDatabase(const FixtureData& data, const std::string& path) {
-  using jet_writer::ColumnType;
+  using dispatch_schema::EmptyTable;
   jet_writer::Database db;
-  jet_writer::Table param{"Param",
-                    {{"ParamCode", ColumnType::kText, 50},
-                     {"ParamVal", ColumnType::kDouble},
-                     {"ParamText", ColumnType::kText, 255}},
-                    {}};
+  jet_writer::Table param = EmptyTable("Param", {"ParamCode", "ParamVal", "ParamText"});
   for (const auto& p : data.params)
     param.rows.push_back({p.code, p.val ? jet_writer::Value(*p.val) : jet_writer::Value(jet_writer::Null{}),
                           p.text.empty() ? jet_writer::Value(jet_writer::Null{}) : jet_writer::Value(p.text)});
-  jet_writer::Table types{"IncidentType", {{"IncidentTypeID", ColumnType::kLong}, {"Describe", ColumnType::kText, 50}}, {}};
+  jet_writer::Table types = EmptyTable("IncidentType", {"IncidentTypeID", "Describe"});
   for (const auto& [id, text] : data.types) types.rows.push_back({std::int64_t{id}, text});
-  jet_writer::Table version{"Version", {{"VersionID", ColumnType::kLong}, {"VersionStamp", ColumnType::kText, 50}}, {}};
+  jet_writer::Table version = EmptyTable("Version", {"VersionID", "VersionStamp"});
   if (!data.stamp2.empty()) version.rows.push_back({std::int64_t{2}, data.stamp2});
   if (!data.stamp3.empty()) version.rows.push_back({std::int64_t{3}, data.stamp3});
-  jet_writer::Table fields{"VTFields", {{"Describe", ColumnType::kText, 50}, {"Sequence", ColumnType::kLong}}, {}};
+  jet_writer::Table fields = EmptyTable("VTFields", {"Describe", "Sequence"});
   for (const auto& [text, seq] : data.fields) fields.rows.push_back({text, std::int64_t{seq}});
   for (const jet_writer::Table& table : {param, types, version, fields})
     if (!data.omit.count(table.name)) db.tables.push_back(table);

@@ -19,7 +19,7 @@ std::string Id(int id) { return std::to_string(id); }
 MapFixture::MapFixture() {
   for (const char* name :
        {"Param", "Incident", "IncidentType", "Resource", "Status", "IDL", "CDPGroup", "Lightning"})
-    db.tables.push_back(korvex_sample::EmptySampleTable(name));
+    db.tables.push_back(dispatch_schema::EmptyTable(name));
   Param("CenterID", kNull, Text("ABC"));
   Param("UnitName", kNull, Text("Ridge County Fire"));
   Param("QNMSvr", kNull, Text("https://feed.example.test/"));

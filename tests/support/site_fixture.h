@@ -1,7 +1,8 @@
 #pragma once
 // Test support for the site builders: a dispatch database with every table the builders
-// read, written as a real .mdb file and opened through the real database layer. Tests fill
-// the rows they need; tables named in |omit| are left out of the file.
+// read, written as a real .mdb file and opened through the real database layer. Each table
+// has the columns the builders read, as the dispatch tables declare them; tests fill the
+// rows they need, and tables named in |omit| are left out of the file.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "seams/dispatch_db.h"
+#include "dispatch_schema/dispatch_schema.h"
 #include "jet_writer/jet_writer.h"
 #include "support/fixture_cells.h"
 #include "platform/jet/jet_dispatch_db.h"
@@ -34,68 +36,22 @@ struct IncidentFields {
 };
 
 struct DispatchFixture {
-  jet_writer::Table param{"Param",
-                    {{"ParamCode", ColumnType::kText, 50},
-                     {"ParamVal", ColumnType::kDouble},
-                     {"ParamText", ColumnType::kText, 255}},
-                    {}};
-  jet_writer::Table incident{"Incident",
-                       {{"IncidentID", ColumnType::kLong},
-                        {"IncidentDate", ColumnType::kDateTime},
-                        {"IncidentYear", ColumnType::kInteger},
-                        {"AgencyCode", ColumnType::kText, 10},
-                        {"IncidentNum", ColumnType::kText, 20},
-                        {"IncidentName", ColumnType::kText, 100},
-                        {"IncidentTypeID", ColumnType::kLong},
-                        {"IncidentStatusID", ColumnType::kLong},
-                        {"Location", ColumnType::kText, 200},
-                        {"ActualLocation", ColumnType::kText, 200},
-                        {"WebComment", ColumnType::kMemo},
-                        {"NoVellComm", ColumnType::kBoolean},
-                        {"MgtCodePrefix", ColumnType::kText, 10},
-                        {"MgtCodeNumber", ColumnType::kText, 20}},
-                       {}};
-  jet_writer::Table type{"IncidentType",
-                   {{"IncidentTypeID", ColumnType::kLong}, {"Describe", ColumnType::kText, 50}},
-                   {}};
-  jet_writer::Table job_code{"IncidentJobCode",
-                       {{"IncidentID", ColumnType::kLong},
-                        {"Sequence", ColumnType::kInteger},
-                        {"Describe", ColumnType::kText, 50}},
-                       {}};
-  jet_writer::Table ic{"IncidentIC",
-                 {{"IncidentID", ColumnType::kLong},
-                  {"ICName", ColumnType::kText, 50},
-                  {"ICEffective", ColumnType::kDateTime}},
-                 {}};
-  jet_writer::Table fire{"FireInfo",
-                   {{"IncidentID", ColumnType::kLong},
-                    {"FireNum", ColumnType::kText, 20},
-                    {"Acres", ColumnType::kDouble},
-                    {"IAcres", ColumnType::kDouble},
-                    {"IFuels", ColumnType::kText, 50}},
-                   {}};
-  jet_writer::Table resource{"Resource",
-                       {{"ResourceCode", ColumnType::kText, 20},
-                        {"Describe", ColumnType::kText, 50},
-                        {"IncidentID", ColumnType::kLong},
-                        {"IDLID", ColumnType::kLong},
-                        {"StatusID", ColumnType::kLong},
-                        {"Vantrel", ColumnType::kBoolean},
-                        {"Purged", ColumnType::kBoolean}},
-                       {}};
-  jet_writer::Table status{
-      "Status", {{"StatusID", ColumnType::kLong}, {"StatusCode", ColumnType::kText, 20}}, {}};
-  jet_writer::Table idl{"IDL",
-                  {{"IDLID", ColumnType::kLong},
-                   {"IDLCode", ColumnType::kText, 20},
-                   {"Describe", ColumnType::kText, 100}},
-                  {}};
-  jet_writer::Table db_time{"DBTime",
-                      {{"dbDate", ColumnType::kDateTime},
-                       {"ComputerName", ColumnType::kText, 50},
-                       {"Delay", ColumnType::kLong}},
-                      {}};
+  jet_writer::Table param = dispatch_schema::EmptyTable("Param", {"ParamCode", "ParamVal", "ParamText"});
+  jet_writer::Table incident = dispatch_schema::EmptyTable(
+      "Incident", {"IncidentID", "IncidentDate", "IncidentYear", "AgencyCode", "IncidentNum",
+                   "IncidentName", "IncidentTypeID", "IncidentStatusID", "Location", "ActualLocation",
+                   "WebComment", "NoVellComm", "MgtCodePrefix", "MgtCodeNumber"});
+  jet_writer::Table type = dispatch_schema::EmptyTable("IncidentType", {"IncidentTypeID", "Describe"});
+  jet_writer::Table job_code =
+      dispatch_schema::EmptyTable("IncidentJobCode", {"IncidentID", "Sequence", "Describe"});
+  jet_writer::Table ic = dispatch_schema::EmptyTable("IncidentIC", {"IncidentID", "ICName", "ICEffective"});
+  jet_writer::Table fire =
+      dispatch_schema::EmptyTable("FireInfo", {"IncidentID", "FireNum", "Acres", "IAcres", "IFuels"});
+  jet_writer::Table resource = dispatch_schema::EmptyTable(
+      "Resource", {"ResourceCode", "Describe", "IncidentID", "IDLID", "StatusID", "Vantrel", "Purged"});
+  jet_writer::Table status = dispatch_schema::EmptyTable("Status", {"StatusID", "StatusCode"});
+  jet_writer::Table idl = dispatch_schema::EmptyTable("IDL", {"IDLID", "IDLCode", "Describe"});
+  jet_writer::Table db_time = dispatch_schema::EmptyTable("DBTime", {"dbDate", "ComputerName", "Delay"});
   std::vector<std::string> omit;
 
   void Param(const char* code, jet_writer::Value val, jet_writer::Value text) {

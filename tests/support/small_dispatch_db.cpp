@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "dispatch_schema/dispatch_schema.h"
 #include "platform/jet/jet_dispatch_db.h"
 
 namespace vantrel::test_support {
@@ -14,7 +15,13 @@ using jet_writer::Null;
 using jet_writer::Value;
 using V = std::vector<Value>;
 
-jet_writer::Column Col(std::string name, ColumnType type, int size = 50) { return jet_writer::Column{std::move(name), type, size}; }
+// The table |name| of the one declaration with |columns| and |rows|.
+jet_writer::Table Of(std::string_view name, std::initializer_list<std::string_view> columns,
+                     std::vector<V> rows) {
+  jet_writer::Table table = dispatch_schema::EmptyTable(name, columns);
+  table.rows = std::move(rows);
+  return table;
+}
 Value I(std::int64_t n) { return n; }
 Value S(std::string s) { return s; }
 Value D(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) { return DateTime{y, mo, d, h, mi, s}; }
@@ -26,8 +33,9 @@ jet_writer::Database SmallDispatchDb() {
   jet_writer::Database db;
   db.created = DateTime{2026, 1, 15, 9, 30, 0};
 
-  db.tables.push_back({"Param",
-                       {Col("ParamCode", T::kText), Col("ParamVal", T::kText, 255), Col("ParamText", T::kMemo)},
+  // ParamVal is text here, unlike the dispatch product's number: the lookups read it as text
+  // and take its leading number, and only a text column holds a value such as "12abc".
+  db.tables.push_back(Of("Param", {"ParamCode", "ParamVal", "ParamText"},
                        {V{S("VTSort"), S("1"), Null{}},
                         V{S("Half"), S("2.5"), Null{}},
                         V{S("OddHalf"), S("3.5"), Null{}},
@@ -35,14 +43,13 @@ jet_writer::Database SmallDispatchDb() {
                         V{S("NoValue"), Null{}, Null{}},
                         V{S("O'Brien"), S("7"), S("quoted")},
                         V{S("CenterID"), Null{}, S("KVX")},
-                        V{S("VTMap"), S("0"), Null{}}}});
-  db.tables.push_back({"Version",
-                       {Col("VersionID", T::kLong), Col("VersionStamp", T::kText)},
-                       {V{I(2), S("2026-03-07 10:00")}, V{I(3), S("stamp3")}}});
-  db.tables.push_back({"IncidentType",
-                       {Col("IncidentTypeID", T::kLong), Col("Describe", T::kText)},
+                        V{S("VTMap"), S("0"), Null{}}}));
+  db.tables.back().columns[1] = {"ParamVal", T::kText, 255};
+  db.tables.push_back(Of("Version", {"VersionID", "VersionStamp"},
+                       {V{I(2), S("2026-03-07 10:00")}, V{I(3), S("stamp3")}}));
+  db.tables.push_back(Of("IncidentType", {"IncidentTypeID", "Describe"},
                        {V{I(2), S("Wildland Fire")}, V{I(1), S("Medical")}, V{I(9), S("Law Enforcement")},
-                        V{I(3), S("Rescue")}}});
+                        V{I(3), S("Rescue")}}));
   // IncidentDate   id  notes
   // 03-03 00:00     1  the recent cut-off itself: out
   // 03-02 23:59     2  out
@@ -54,14 +61,11 @@ jet_writer::Database SmallDispatchDb() {
   // 02-01 00:00     8  before February's lower bound
   // 03-01 00:00     9  February's upper bound: out of February (and of March's 00:01 bound)
   // 02-28 23:59    10  last minute of February
-  db.tables.push_back(
-      {"Incident",
-       {Col("IncidentID", T::kLong), Col("IncidentDate", T::kDateTime), Col("IncidentYear", T::kInteger),
-        Col("AgencyCode", T::kText), Col("IncidentNum", T::kText), Col("IncidentName", T::kText),
-        Col("IncidentTypeID", T::kLong), Col("IncidentStatusID", T::kLong), Col("Location", T::kText),
-        Col("ActualLocation", T::kText), Col("WebComment", T::kMemo), Col("NoVellComm", T::kBoolean),
-        Col("MgtCodePrefix", T::kText), Col("MgtCodeNumber", T::kText), Col("Lat", T::kText),
-        Col("Lon", T::kText), Col("ActualLat", T::kText), Col("ActualLon", T::kText)},
+  db.tables.push_back(Of(
+      "Incident",
+       {"IncidentID", "IncidentDate", "IncidentYear", "AgencyCode", "IncidentNum", "IncidentName",
+        "IncidentTypeID", "IncidentStatusID", "Location", "ActualLocation", "WebComment", "NoVellComm",
+        "MgtCodePrefix", "MgtCodeNumber", "Lat", "Lon", "ActualLat", "ActualLon"},
        {V{I(1), D(2026, 3, 3), I(2026), S("KVX"), S("0001"), S("Cutoff midnight"), I(1), I(2), S("Main St"), Null{},
           Null{}, false, Null{}, Null{}, S("45 30"), S("120 15"), Null{}, Null{}},
         V{I(2), D(2026, 3, 2, 23, 59), I(2026), S("KVX"), S("0002"), S("Day before"), I(1), I(2), S("Elm St"), Null{},
@@ -81,52 +85,39 @@ jet_writer::Database SmallDispatchDb() {
         V{I(9), D(2026, 3, 1), I(2026), S("KVX"), S("0009"), S("Mar midnight"), I(1), I(2), S("B St"), Null{},
           Null{}, false, Null{}, Null{}, Null{}, Null{}, Null{}, Null{}},
         V{I(10), D(2026, 2, 28, 23, 59), I(2026), S("KVX"), S("0010"), S("Feb last"), I(1), I(2), S("C St"),
-          Null{}, Null{}, false, Null{}, Null{}, Null{}, Null{}, Null{}, Null{}}}});
-  db.tables.push_back({"IncidentJobCode",
-                       {Col("IncidentID", T::kLong), Col("Sequence", T::kInteger), Col("Describe", T::kText)},
-                       {V{I(7), I(2), S("Second")}, V{I(7), I(1), S("First")}, V{I(3), I(1), S("Only")}}});
-  db.tables.push_back({"IncidentIC",
-                       {Col("IncidentID", T::kLong), Col("ICName", T::kText), Col("ICEffective", T::kDateTime)},
-                       {V{I(7), S("Smith"), D(2026, 2, 1, 6, 30)}, V{I(7), S("Jones"), D(2026, 2, 2)}}});
-  db.tables.push_back({"FireInfo",
-                       {Col("IncidentID", T::kLong), Col("FireNum", T::kText), Col("Acres", T::kSingle),
-                        Col("IAcres", T::kText), Col("IFuels", T::kText)},
-                       {V{I(7), S("F-12"), 12.35, S("3"), S("Grass")}}});
-  db.tables.push_back({"Status",
-                       {Col("StatusID", T::kLong), Col("StatusCode", T::kText)},
+          Null{}, Null{}, false, Null{}, Null{}, Null{}, Null{}, Null{}, Null{}}}));
+  db.tables.push_back(Of("IncidentJobCode", {"IncidentID", "Sequence", "Describe"},
+                       {V{I(7), I(2), S("Second")}, V{I(7), I(1), S("First")}, V{I(3), I(1), S("Only")}}));
+  db.tables.push_back(Of("IncidentIC", {"IncidentID", "ICName", "ICEffective"},
+                       {V{I(7), S("Smith"), D(2026, 2, 1, 6, 30)}, V{I(7), S("Jones"), D(2026, 2, 2)}}));
+  db.tables.push_back(Of("FireInfo", {"IncidentID", "FireNum", "Acres", "IAcres", "IFuels"},
+                       {V{I(7), S("F-12"), 12.35, 3.0, S("Grass")}}));
+  db.tables.push_back(Of("Status", {"StatusID", "StatusCode"},
                        {V{I(1), S("AVL")}, V{I(2), S("ENR")}, V{I(6), S("OOS")}, V{I(20), S("OFF")},
-                        V{I(25), Null{}}}});
-  db.tables.push_back({"IDL",
-                       {Col("IDLID", T::kLong), Col("IDLCode", T::kText), Col("Describe", T::kText),
-                        Col("Comment", T::kText), Col("Lat", T::kText), Col("Lon", T::kText),
-                        Col("EarthUse", T::kBoolean)},
+                        V{I(25), Null{}}}));
+  db.tables.push_back(Of("IDL", {"IDLID", "IDLCode", "Describe", "Comment", "Lat", "Lon", "EarthUse"},
                        {V{I(10), S("ST10"), S("Station 10"), S("Main"), S("45.5"), S("120.5"), true},
-                        V{I(20), S("ST20"), S("Station 20"), Null{}, S("46.0"), S("121.0"), false}}});
-  db.tables.push_back({"CDPGroup",
-                       {Col("CDPGroupID", T::kLong), Col("Describe", T::kText)},
-                       {V{I(1), S("Engines")}, V{I(2), S("Crews")}}});
-  db.tables.push_back(
-      {"Resource",
-       {Col("ResourceCode", T::kText), Col("Describe", T::kText), Col("IncidentID", T::kLong), Col("IDLID", T::kLong),
-        Col("StatusID", T::kLong), Col("CDPGroupID", T::kLong), Col("Vantrel", T::kBoolean),
-        Col("Purged", T::kBoolean), Col("OnMap", T::kBoolean), Col("Lat", T::kDouble), Col("Lon", T::kDouble)},
-       {V{S("E21"), S("Engine 21"), I(7), I(20), I(2), I(1), true, false, true, 0.0, 0.0},
-        V{S("E10"), S("Engine 10"), I(0), I(10), I(1), I(1), true, false, true, 45.25, 120.75},
+                        V{I(20), S("ST20"), S("Station 20"), Null{}, S("46.0"), S("121.0"), false}}));
+  db.tables.push_back(Of("CDPGroup", {"CDPGroupID", "Describe"},
+                       {V{I(1), S("Engines")}, V{I(2), S("Crews")}}));
+  db.tables.push_back(Of(
+      "Resource",
+       {"ResourceCode", "Describe", "IncidentID", "IDLID", "StatusID", "CDPGroupID", "Vantrel",
+        "Purged", "OnMap", "Lat", "Lon"},
+       {V{S("E21"), S("Engine 21"), I(7), I(20), I(2), I(1), true, false, true, S("0"), S("0")},
+        V{S("E10"), S("Engine 10"), I(0), I(10), I(1), I(1), true, false, true, S("45.25"), S("120.75")},
         V{S("C5"), S("Crew 5"), I(0), I(20), I(6), I(2), true, false, true, Null{}, Null{}},
         V{S("E11"), S("Engine 11"), I(0), I(10), I(99), I(1), true, false, false, Null{}, Null{}},
         V{S("OLD1"), S("Retired"), I(0), I(10), I(1), I(1), true, true, true, Null{}, Null{}},
-        V{S("X1"), S("Unpublished"), I(0), I(10), I(1), I(1), false, false, true, Null{}, Null{}}}});
-  db.tables.push_back({"Lightning",
-                       {Col("LightningDate", T::kDateTime), Col("Polarity", T::kText), Col("Lat", T::kDouble),
-                        Col("Lon", T::kDouble)},
-                       {V{D(2026, 3, 4), S("+"), 45.1, 120.1}, V{D(2026, 3, 3, 23, 59, 59), S("-"), 45.2, 120.2},
-                        V{D(2026, 3, 6, 18, 30), S("-"), 45.3, 120.3}}});
-  db.tables.push_back({"VTFields",
-                       {Col("Describe", T::kText), Col("Sequence", T::kInteger)},
-                       {V{S("Inc #"), I(2)}, V{S("Date/Time"), I(1)}, V{S("Hidden"), I(-1)}, V{S("IC"), I(3)}}});
-  db.tables.push_back({"DBTime",
-                       {Col("dbDate", T::kDateTime), Col("ComputerName", T::kText), Col("Delay", T::kLong)},
-                       {V{D(2026, 3, 7, 14, 5, 9), S("DISPATCH1"), I(120)}, V{D(2026, 3, 7), Null{}, Null{}}}});
+        V{S("X1"), S("Unpublished"), I(0), I(10), I(1), I(1), false, false, true, Null{}, Null{}}}));
+  db.tables.push_back(Of("Lightning", {"LightningDate", "Polarity", "Lat", "Lon"},
+                       {V{D(2026, 3, 4), S("+"), S("45.1"), S("120.1")},
+                        V{D(2026, 3, 3, 23, 59, 59), S("-"), S("45.2"), S("120.2")},
+                        V{D(2026, 3, 6, 18, 30), S("-"), S("45.3"), S("120.3")}}));
+  db.tables.push_back(Of("VTFields", {"Describe", "Sequence"},
+                       {V{S("Inc #"), I(2)}, V{S("Date/Time"), I(1)}, V{S("Hidden"), I(-1)}, V{S("IC"), I(3)}}));
+  db.tables.push_back(Of("DBTime", {"dbDate", "ComputerName", "Delay"},
+                       {V{D(2026, 3, 7, 14, 5, 9), S("DISPATCH1"), I(120)}, V{D(2026, 3, 7), Null{}, Null{}}}));
   return db;
 }
 

@@ -1,8 +1,11 @@
 #include "dispatch_schema/dispatch_schema.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
-namespace korvex_sample {
+namespace dispatch_schema {
 
 namespace {
 
@@ -87,11 +90,29 @@ const std::vector<Column>& ColumnsOf(std::string_view name) {
 
 }  // namespace
 
-jet_writer::Table EmptySampleTable(std::string_view name) {
+jet_writer::Table EmptyTable(std::string_view name) {
   jet_writer::Table table;
   table.name = std::string(name);
-  for (const Column& column : ColumnsOf(name)) table.columns.push_back(column);
+  table.columns = ColumnsOf(name);
   return table;
 }
 
-}  // namespace korvex_sample
+jet_writer::Table EmptyTable(std::string_view name, std::initializer_list<std::string_view> columns) {
+  jet_writer::Table table;
+  table.name = std::string(name);
+  for (std::string_view wanted : columns) {
+    const Column* found = nullptr;
+    for (const Column& column : ColumnsOf(name))
+      if (column.name == wanted) found = &column;
+    if (found == nullptr) {
+      std::fprintf(stderr, "dispatch_schema: table %.*s has no column %.*s\n",
+                   static_cast<int>(name.size()), name.data(), static_cast<int>(wanted.size()),
+                   wanted.data());
+      std::abort();
+    }
+    table.columns.push_back(*found);
+  }
+  return table;
+}
+
+}  // namespace dispatch_schema

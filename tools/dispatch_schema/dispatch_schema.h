@@ -1,29 +1,28 @@
 #pragma once
-// The tables of the sample dispatch database and their columns, and small makers of cells.
+// The tables of the dispatch database as the dispatch product keeps them, declared once:
+// each table's columns with their types and text sizes. korvex-sample writes these tables,
+// and every fixture database of the tests is built from them, so no test can pass on a
+// column type the sample database never has.
 
-#include <cstdint>
-#include <string>
+#include <initializer_list>
 #include <string_view>
 
-#include "common/date_time.h"
 #include "jet_writer/jet_writer.h"
 
-namespace korvex_sample {
+namespace dispatch_schema {
 
-// The fourteen tables, in the order they are written.
-inline constexpr std::string_view kSampleTableNames[] = {
+// The fourteen tables, in the order korvex-sample writes them.
+inline constexpr std::string_view kTableNames[] = {
     "Param",    "Version", "Incident", "IncidentType", "IncidentJobCode", "IncidentIC", "FireInfo",
     "Resource", "Status",  "IDL",      "CDPGroup",     "Lightning",       "VTFields",   "DBTime"};
 
-// |name| with its columns and no rows; the rows the generator adds follow the column order.
-// A name that is not one of kSampleTableNames gives a table without columns.
-jet_writer::Table EmptySampleTable(std::string_view name);
+// |name| with all its columns and no rows; rows follow the column order. A name that is not
+// one of kTableNames gives a table without columns.
+jet_writer::Table EmptyTable(std::string_view name);
 
-inline jet_writer::Value NullCell() { return jet_writer::Null{}; }
-inline jet_writer::Value LongCell(std::int64_t n) { return n; }
-inline jet_writer::Value RealCell(double x) { return x; }
-inline jet_writer::Value TextCell(std::string text) { return text; }
-inline jet_writer::Value FlagCell(bool yes) { return yes; }
-inline jet_writer::Value DateCell(const vantrel::DateTime& t) { return t; }
+// |name| with only |columns| of it, in the order given, for a fixture that fills a few
+// columns. A column the table does not have is a mistake in the fixture: the program stops
+// and names it.
+jet_writer::Table EmptyTable(std::string_view name, std::initializer_list<std::string_view> columns);
 
-}  // namespace korvex_sample
+}  // namespace dispatch_schema

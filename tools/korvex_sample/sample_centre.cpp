@@ -4,7 +4,6 @@
 
 #include "common/z5common32.h"
 #include "korvex_sample/sample_parts.h"
-#include "dispatch_schema/dispatch_schema.h"
 
 namespace korvex_sample {
 

@@ -49,7 +49,7 @@ jet_writer::Table& TableOf(jet_writer::Database& db, std::string_view name) {
   for (jet_writer::Table& table : db.tables) {
     if (table.name == name) return table;
   }
-  std::abort();  // every caller names one of kSampleTableNames
+  std::abort();  // every caller names one of dispatch_schema::kTableNames
 }
 
 std::string DecimalDegrees(double degrees) {
@@ -74,7 +74,8 @@ jet_writer::Database BuildSampleDatabase(const SampleOptions& options) {
   jet_writer::Database db;
   db.password = options.password;
   db.created = vantrel::AddDays(options.today.DateOnly(), -1200);
-  for (std::string_view name : kSampleTableNames) db.tables.push_back(EmptySampleTable(name));
+  for (std::string_view name : dispatch_schema::kTableNames)
+    db.tables.push_back(dispatch_schema::EmptyTable(name));
 
   // One stream per part, so that the incidents of a seed stay the same whatever the number
   // of resources or strikes asked for.

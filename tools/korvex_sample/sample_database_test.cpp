@@ -232,11 +232,11 @@ TEST(SampleDatabase, FileHoldsEveryTableAndFieldThePublisherReads) {
   const auto tables = RunShell("mdb-tables -1 " + ShellQuote(options.out.string()));
   ASSERT_EQ(0, tables.exit_code);
   std::string want;
-  for (std::string_view name : kSampleTableNames) want += std::string(name) + "\n";
+  for (std::string_view name : dispatch_schema::kTableNames) want += std::string(name) + "\n";
   EXPECT_EQ(want, tables.out);
 
   const auto schema = ReadSchema(options.out);
-  ASSERT_EQ(std::size(kSampleTableNames), schema.size());
+  ASSERT_EQ(std::size(dispatch_schema::kTableNames), schema.size());
   for (const FieldCase& f : kFields) {
     SCOPED_TRACE(std::string(f.table) + "." + f.field);
     ASSERT_TRUE(schema.contains(f.table));

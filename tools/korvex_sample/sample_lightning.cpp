@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "korvex_sample/sample_parts.h"
-#include "dispatch_schema/dispatch_schema.h"
 #include "korvex_sample/sample_words.h"
 
 namespace korvex_sample {

@@ -14,6 +14,13 @@
 
 namespace korvex_sample {
 
+inline jet_writer::Value NullCell() { return jet_writer::Null{}; }
+inline jet_writer::Value LongCell(std::int64_t n) { return n; }
+inline jet_writer::Value RealCell(double x) { return x; }
+inline jet_writer::Value TextCell(std::string text) { return text; }
+inline jet_writer::Value FlagCell(bool yes) { return yes; }
+inline jet_writer::Value DateCell(const vantrel::DateTime& t) { return t; }
+
 // Centre of the made-up area, in degrees north and degrees west (the dispatch product keeps
 // western longitudes positive).
 inline constexpr double kAreaLat = 44.3;

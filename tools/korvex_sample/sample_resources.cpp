@@ -6,7 +6,6 @@
 
 #include "common/number_text.h"
 #include "korvex_sample/sample_parts.h"
-#include "dispatch_schema/dispatch_schema.h"
 #include "korvex_sample/sample_words.h"
 
 namespace korvex_sample {

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "common/dispatch_tables.h"
+#include "dispatch_schema/dispatch_schema.h"
 #include "platform/jet/data_pages.h"
 #include "platform/jet/jet_dispatch_db.h"
 #include "support/small_dispatch_db.h"
@@ -28,10 +29,10 @@ using test_support::WriteFixture;
 // The stamps have one length, so the files have one size.
 jet_writer::Database StampDb(const std::string& stamp) {
   jet_writer::Database db;
-  db.tables.push_back({"Version",
-                       {{"VersionID", jet_writer::ColumnType::kLong, 0}, {"VersionStamp", jet_writer::ColumnType::kText, 50}},
-                       {{std::int64_t{2}, stamp}}});
-  db.tables.push_back({"Param", {{"ParamCode", jet_writer::ColumnType::kText, 50}}, {{std::string("CenterID")}}});
+  db.tables.push_back(dispatch_schema::EmptyTable("Version", {"VersionID", "VersionStamp"}));
+  db.tables.back().rows = {{std::int64_t{2}, stamp}};
+  db.tables.push_back(dispatch_schema::EmptyTable("Param", {"ParamCode"}));
+  db.tables.back().rows = {{std::string("CenterID")}};
   return db;
 }
 

@@ -7,6 +7,7 @@
 
 #include <fstream>
 
+#include "dispatch_schema/dispatch_schema.h"
 #include "platform/jet/field_value.h"
 #include "platform/jet/jet_dispatch_db.h"
 #include "support/small_dispatch_db.h"
@@ -22,7 +23,9 @@ constexpr std::size_t kPage = 4096;
 // long enough to be chained over long-value pages.
 jet_writer::Database TwoTables() {
   jet_writer::Database db;
-  jet_writer::Table types{"IncidentType", {{"IncidentTypeID", ColumnType::kLong, 0}, {"Describe", ColumnType::kText, 255}}, {}};
+  // Describe is widened to the longest text a column holds, so that few rows fill a page.
+  jet_writer::Table types = dispatch_schema::EmptyTable("IncidentType", {"IncidentTypeID", "Describe"});
+  types.columns[1].size = 255;
   for (int i = 1; i <= 38; ++i)
     types.rows.push_back({std::int64_t{i}, "Type " + std::to_string(i) + " " + std::string(240, 'd')});
   db.tables.push_back(types);

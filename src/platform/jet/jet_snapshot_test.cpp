@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/jet/jet_dispatch_db.h"
+#include "dispatch_schema/dispatch_schema.h"
 #include "support/small_dispatch_db.h"
 
 namespace vantrel::jet {
@@ -79,12 +80,8 @@ TEST(JetSnapshot, AResultIsReadToItsEndAfterTheDatabaseMovedOn) {
 // whichever index serves the statement: one by date, one by type and date, one by status
 // and date, or none.
 TEST(JetSnapshot, RowsThatTieOnTheOrderComeInStorageOrder) {
-  jet_writer::Table t{"Incident",
-                {{"IncidentID", jet_writer::ColumnType::kLong, 0},
-                 {"IncidentDate", jet_writer::ColumnType::kDateTime, 0},
-                 {"IncidentTypeID", jet_writer::ColumnType::kLong, 0},
-                 {"IncidentStatusID", jet_writer::ColumnType::kLong, 0}},
-                {}};
+  jet_writer::Table t = dispatch_schema::EmptyTable(
+      "Incident", {"IncidentID", "IncidentDate", "IncidentTypeID", "IncidentStatusID"});
   const DateTime noon{2026, 3, 5, 12, 0, 0};
   const DateTime one{2026, 3, 5, 13, 0, 0};
   // id, type, status: the ties of noon in neither id, type nor status order.

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/jet/jet_dispatch_db.h"
+#include "dispatch_schema/dispatch_schema.h"
 #include "support/small_dispatch_db.h"
 
 namespace vantrel::jet {
@@ -20,9 +21,8 @@ jet_writer::Database SmallDb(const std::string& password, const std::string& sta
   jet_writer::Database db;
   db.password = password;
   db.created = DateTime{2025, 11, 21, 13, 45, 0};
-  db.tables.push_back({"Version",
-                       {{"VersionID", jet_writer::ColumnType::kLong, 0}, {"VersionStamp", jet_writer::ColumnType::kText, 50}},
-                       {{std::int64_t{2}, stamp}}});
+  db.tables.push_back(dispatch_schema::EmptyTable("Version", {"VersionID", "VersionStamp"}));
+  db.tables.back().rows = {{std::int64_t{2}, stamp}};
   return db;
 }
 
