@@ -32,6 +32,10 @@ class MapSession {
   const vantrel::Status& Lookups() const { return lookups_; }
 
  private:
+  // The value of |lookup|, or |empty| after keeping its error in lookups_.
+  template <typename T>
+  T Keep(vantrel::Result<T> lookup, T empty);
+
   vantrel::DispatchDb& db_;
   vantrel::Status opened_;
   vantrel::Status lookups_;

@@ -80,8 +80,8 @@ class frmVantrelP : public SiteState, public SiteHost, public FormEvents {
   // database cannot be opened, or any lookup fails, the settings (stamps and countdowns
   // included) are left as they were and the reason returned; a missing row is no failure.
   Status FetchWebParam();
-  // The stamp of |version_id| in table Version; empty when there is none or on error.
-  std::string sVersion(std::int16_t version_id, std::string* error = nullptr);
+  // The stamp of |version_id| in table Version; empty when there is none.
+  Result<std::string> sVersion(std::int16_t version_id);
 
   // Ends the program: closes the database (errors ignored), removes the tray icon, asks the
   // front end to quit with exit code 0. Returns kStopped, which every caller passes up.

@@ -9,41 +9,18 @@
 namespace vantrel::shell {
 namespace {
 
-// Keeps the first error of a run of lookups that each go on after a failure.
-struct FirstError {
-  std::string message;
-  std::string scratch;
-  std::string* Slot() {
-    scratch.clear();
-    return &scratch;
-  }
-  void Take() {
-    if (message.empty() && !scratch.empty()) message = scratch;
-  }
-};
-
 void BringForward(std::vector<std::int32_t>& countdown, std::size_t slot, std::int32_t ticks) {
   if (slot < countdown.size() && countdown[slot] > ticks) countdown[slot] = ticks;
 }
 
 }  // namespace
 
-std::string frmVantrelP::sVersion(std::int16_t version_id, std::string* error) {
+Result<std::string> frmVantrelP::sVersion(std::int16_t version_id) {
   auto result = db_.Query("SELECT VersionStamp FROM Version WHERE VersionID = " + IntText(version_id));
-  if (!result.ok()) {
-    if (error) *error = result.status().message();
-    return {};
-  }
+  if (!result.ok()) return result.status();
   Snapshot& rows = **result;
-  std::string stamp;
-  if (!rows.EndOfFile()) {
-    auto text = rows.Text("VersionStamp");
-    if (text.ok()) {
-      stamp = *text;
-    } else if (error) {
-      *error = text.status().message();
-    }
-  }
+  Result<std::string> stamp = std::string();
+  if (!rows.EndOfFile()) stamp = rows.Text("VersionStamp");
   rows.Close();
   return stamp;
 }
@@ -57,16 +34,19 @@ Status frmVantrelP::ReadWebParam() {
   if (!db_.Open().ok()) return Error(ErrorCode::kNotFound, DescribeOpenFailure());
   settings_state_ = db_.StateId();
 
-  FirstError err;
+  // Every lookup runs, also after one failed; the first failure is the read's error, and a
+  // failed lookup reads as its empty value meanwhile.
+  std::string first_error;
+  auto value = [&](auto read, auto empty) {
+    if (read.ok()) return *read;
+    if (first_error.empty()) first_error = read.status().message();
+    return empty;
+  };
   auto text = [&](std::string_view code) {
-    std::string v = Z5Common32::GetParamText(db_, code, err.Slot());
-    err.Take();
-    return v;
+    return value(Z5Common32::GetParamText(db_, code), std::string());
   };
   auto number = [&](std::string_view code) {
-    std::int32_t v = Z5Common32::GetParamVal(db_, code, err.Slot());
-    err.Take();
-    return v;
+    return value(Z5Common32::GetParamVal(db_, code), std::int32_t{0});
   };
 
   // Everything is read into copies first: settings that did not read whole must not
@@ -91,24 +71,22 @@ Status frmVantrelP::ReadWebParam() {
       type_names.resize(std::max<std::size_t>(type_names.size(), types + 1));
       type_ids.resize(type_names.size());
       auto describe = rows.Text("Describe");
-      if (!describe.ok() && err.message.empty()) err.message = describe.status().message();
+      if (!describe.ok() && first_error.empty()) first_error = describe.status().message();
       type_names[types] = describe.ok() ? *describe : std::string();
       auto id = rows.Value("IncidentTypeID");
-      if (!id.ok() && err.message.empty()) err.message = id.status().message();
+      if (!id.ok() && first_error.empty()) first_error = id.status().message();
       type_ids[types] = id.ok() ? Z5Common32::RoundToInt32(DbValueNumber(*id)) : 0;
     }
     rows.Close();
-  } else if (err.message.empty()) {
-    err.message = rs.status().message();
+  } else if (first_error.empty()) {
+    first_error = rs.status().message();
   }
 
-  const std::string stamp2 = sVersion(2, err.Slot());
-  err.Take();
-  const std::string stamp3 = sVersion(3, err.Slot());
-  err.Take();
+  const std::string stamp2 = value(sVersion(2), std::string());
+  const std::string stamp3 = value(sVersion(3), std::string());
   db_.Close();
-  if (!err.message.empty())
-    return Error(ErrorCode::kDatabase, "Site settings not fully read: " + err.message);
+  if (!first_error.empty())
+    return Error(ErrorCode::kDatabase, "Site settings not fully read: " + first_error);
 
   // bWebR still holds the previous read here, so the address appears from the second read
   // on; it is never taken away again.

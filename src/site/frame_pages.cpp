@@ -67,14 +67,15 @@ Status BuildFrame(SiteHost& host) {
 }
 
 Status BuildTop(SiteHost& host) {
-  const std::string unit = Z5Common32::GetParamText(host.Db(), "UnitName");
+  // A failed lookup reads as a missing parameter does: no unit name.
+  const std::string unit = Z5Common32::GetParamText(host.Db(), "UnitName").value_or("");
   const std::string banner = "<center><h2>Korvex - " + EscapeHtml(unit) + "</h2></center>";
   return FixedPage(host, "top", {banner});
 }
 
 Status BuildLeft(SiteHost& host) {
   const SiteState& state = host.State();
-  const bool map_service = Z5Common32::GetParamVal(host.Db(), "VTMap") != 0;
+  const bool map_service = Z5Common32::GetParamVal(host.Db(), "VTMap").value_or(0) != 0;
   PageFile page;
   VANTREL_RETURN_IF_ERROR(OpenBodyPage(state, page, "left"));
   struct Entry {

@@ -61,13 +61,15 @@ Status BuildStats(SiteHost& host) {
       "Statistics file created: " + GeneralDate(host, host.Now().Now()) + "<br><br>"));
   VANTREL_RETURN_IF_ERROR(page.WriteLine(ExecutableLine(host)));
   VANTREL_RETURN_IF_ERROR(page.WriteLine(
-      "Korvex Version: " + EscapeHtml(Z5Common32::GetParamText(db, "AppVer")) +
-      ", Database Version: " + IntText(Z5Common32::GetParamVal(db, "DBVER")) + "<br><br>"));
+      "Korvex Version: " + EscapeHtml(Z5Common32::GetParamText(db, "AppVer").value_or("")) +
+      ", Database Version: " + IntText(Z5Common32::GetParamVal(db, "DBVER").value_or(0)) +
+      "<br><br>"));
   VANTREL_RETURN_IF_ERROR(page.WriteLine("Vantrel Version " + host.VersionText() +
                                          ", running on PC: " + EscapeHtml(host.ComputerName()) +
                                          "<br><br>"));
   VANTREL_RETURN_IF_ERROR(page.WriteLine(
-      "Last Backup: " + EscapeHtml(Z5Common32::GetParamText(db, "BUlast")) + "<br><br>"));
+      "Last Backup: " + EscapeHtml(Z5Common32::GetParamText(db, "BUlast").value_or("")) +
+      "<br><br>"));
   VANTREL_RETURN_IF_ERROR(AccessLog(host, page));
   VANTREL_RETURN_IF_ERROR(page.WriteLine("</body>"));
   VANTREL_RETURN_IF_ERROR(page.WriteLine("</html>"));

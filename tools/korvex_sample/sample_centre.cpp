@@ -91,7 +91,7 @@ void AddCentreRows(const SampleOptions& options, SampleRng& rng, jet_writer::Dat
         {LongCell(++id), TextCell(p.code), NullCell(), TextCell(p.text), TextCell(p.describe)});
   }
   param.rows.push_back({LongCell(++id), TextCell("Counter2"), NullCell(),
-                        TextCell(Z5Common32::ShiftText(options.web_password)),
+                        TextCell(vantrel::Z5Common32::ShiftText(options.web_password)),
                         TextCell("Web server password")});
   const vantrel::DateTime backup = DayAt(options.today, 1, 23 * 60 + 5);
   param.rows.push_back({LongCell(++id), TextCell("BUlast"), NullCell(),

@@ -268,7 +268,7 @@ TEST(SampleDatabase, CentreSettingsAndLookupTables) {
   }
   EXPECT_EQ(row_of.size(), param.size()) << "a code is there twice";
   EXPECT_EQ("DEMO", param.Text(row_of["CenterID"], "ParamText"));
-  EXPECT_EQ("Fire-2026", Z5Common32::ShiftText(param.Text(row_of["Counter2"], "ParamText")));
+  EXPECT_EQ("Fire-2026", vantrel::Z5Common32::ShiftText(param.Text(row_of["Counter2"], "ParamText")));
   EXPECT_NE("Fire-2026", param.Text(row_of["Counter2"], "ParamText"));
   EXPECT_EQ("d:-1", CellText(param.At(row_of["VTBold"], "ParamVal")));
   EXPECT_EQ("d:0", CellText(param.At(row_of["VTMap"], "ParamVal")));

@@ -93,9 +93,9 @@ TEST(JetValues, ParameterLookupsOnTheDispatchFixture) {
                           {"Mixed", 12}, {"NoValue", 0}, {"Missing", 0}, {"O'Brien", 7}};
   for (const auto& c : vals) {
     SCOPED_TRACE(c.code);
-    std::string error;
-    EXPECT_EQ(c.want, Z5Common32::GetParamVal(*db, c.code, &error));
-    EXPECT_EQ("", error);
+    const Result<std::int32_t> val = Z5Common32::GetParamVal(*db, c.code);
+    ASSERT_TRUE(val.ok()) << val.status().message();
+    EXPECT_EQ(c.want, *val);
   }
   struct TextCase {
     const char* code;
@@ -105,12 +105,12 @@ TEST(JetValues, ParameterLookupsOnTheDispatchFixture) {
                             {"O'Brien", "quoted"}};
   for (const auto& c : texts) {
     SCOPED_TRACE(c.code);
-    EXPECT_EQ(c.want, Z5Common32::GetParamText(*db, c.code));
+    EXPECT_EQ(c.want, Z5Common32::GetParamText(*db, c.code).value_or("(failed)"));
   }
   db->Close();
-  std::string error;
-  EXPECT_EQ(0, Z5Common32::GetParamVal(*db, "VTSort", &error));
-  EXPECT_NE("", error);
+  const Result<std::int32_t> closed = Z5Common32::GetParamVal(*db, "VTSort");
+  EXPECT_FALSE(closed.ok());
+  EXPECT_NE("", closed.status().message());
 }
 
 }  // namespace
