@@ -33,6 +33,7 @@
 #include "common/number_text.h"
 #include "korvex_sample/sample_database.h"
 #include "mapfeed/earth_writers.h"
+#include "platform/files/real_file_system.h"
 #include "platform/jet/jet_dispatch_db.h"
 #include "platform/workstation/workstation.h"
 #include "shell/main_form.h"
@@ -124,11 +125,12 @@ int RunCycles(const fs::path& dir, bool statements) {
   options.path = (dir / "Korvex.mdb").string();
   auto db = vantrel::MakeJetDispatchDb(options);
   auto uploads = vantrel::app::MakeUploadLayer(settings, &pump);
+  vantrel::files::RealFileSystem files;
   vantrel::site::SiteSectionDispatcher dispatcher;
   GoogleEarth::EarthWriters maps(GoogleEarth::MapPlace{
-      *db, clock, settings.DispatchDir, settings.MapServiceAddress, settings.GeneralDateFormat, {}});
-  vantrel::shell::frmVantrelP form(
-      vantrel::shell::FormParts{clock, pump, view, *db, *uploads, dispatcher, maps, machine, settings});
+      *db, clock, settings.DispatchDir, settings.MapServiceAddress, settings.GeneralDateFormat, files});
+  vantrel::shell::frmVantrelP form(vantrel::shell::FormParts{clock, pump, view, *db, files, *uploads,
+                                                             dispatcher, maps, machine, settings});
 
   auto cycle_ok = [&](const char* which) {
     const auto& cycle = form.LastCycle();

@@ -23,6 +23,7 @@
 #include "common/number_text.h"
 #include "korvex_sample/sample_database.h"
 #include "mapfeed/google_earth.h"
+#include "platform/files/real_file_system.h"
 #include "platform/jet/jet_dispatch_db.h"
 
 namespace {
@@ -88,8 +89,9 @@ int main(int argc, char** argv) {
   // The sample's last day, in the afternoon.
   vantrel::FixedClock clock(
       vantrel::DateTime{options.today.year, options.today.month, options.today.day, 15, 0, 0});
+  vantrel::files::RealFileSystem files;
   const GoogleEarth::MapPlace place{*db, clock, folder.path.string(), "http://maps.google.com",
-                                    "",  {}};
+                                    "",  files};
   GoogleEarth::MapShared shared;
 
   struct Run {

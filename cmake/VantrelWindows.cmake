@@ -32,6 +32,7 @@ target_link_libraries(vantrel_tests PRIVATE vantrel_test_support)
 
 add_subdirectory(src/common)
 add_subdirectory(src/platform/win32)
+add_subdirectory(src/platform/files)
 add_subdirectory(src/platform/ftp)
 add_subdirectory(src/shell)
 add_subdirectory(src/site)

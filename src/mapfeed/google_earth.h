@@ -21,7 +21,7 @@
 
 #include "seams/clock.h"
 #include "seams/dispatch_db.h"
-#include "common/replacing_file.h"
+#include "seams/file_system.h"
 #include "common/status.h"
 
 namespace GoogleEarth {
@@ -37,8 +37,8 @@ struct MapPlace {
   std::string MapServiceAddress;
   // Pattern of the general date form of the lightning dates (empty: the built-in one).
   std::string GeneralDatePattern;
-  // Failure injection for tests, passed to every document written.
-  vantrel::WriteFault fault;
+  // Where the documents are written.
+  vantrel::FileSystem& files;
 };
 
 // Values the builders leave for the rest of the program.

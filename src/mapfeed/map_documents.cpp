@@ -30,7 +30,7 @@ Status BuildEarth(const MapPlace& place, std::int16_t selection, MapKind kind, M
   shared.MapFileName = name;
   const std::string failed = what + " " + name + " not written";
 
-  MapFile file(place.fault);
+  MapFile file(place.files);
   if (Status opened = file.Open(place.AppDir, name); !opened.ok())
     return opened.WithContext(failed);
   WriteHead(file, center_id, unit_name);

@@ -622,7 +622,7 @@ TEST_F(BuildEarthTest, AFailedBuildLeavesThePreviousDocumentWhole) {
   EXPECT_EQ((std::vector<std::string>{"Korvex.mdb", "Korvex_ABC.kml"}), rig.Files());
 
   // A disk that fills up half-way.
-  rig.fault = [](std::size_t written) {
+  rig.files.fault = [](std::size_t written) {
     return written > 1200 ? Status(ErrorCode::kIo, "No space left on device") : Status::Ok();
   };
   const Built full = BuildLocal(rig);

@@ -93,7 +93,7 @@ TEST(WriteNetworkLink, AFailureLeavesThePreviousFile) {
   MapRig rig(f);
   const std::string previous = "<kml>previous</kml>\r\n";
   vantrel::test_support::WriteFile(rig.Path("Korvex.kml"), previous);
-  rig.fault = [](std::size_t written) {
+  rig.files.fault = [](std::size_t written) {
     return written > 100 ? Status(ErrorCode::kIo, "No space left on device") : Status::Ok();
   };
   const Status written = WriteNetworkLink(rig.Place());

@@ -7,6 +7,7 @@
 
 #include "seams/clock.h"
 #include "seams/dispatch_db.h"
+#include "seams/file_system.h"
 #include "common/status.h"
 #include "seams/site_state.h"
 
@@ -19,6 +20,8 @@ class SiteHost {
   virtual SiteState& State() = 0;
   // The dispatch database, open for the whole cycle.
   virtual DispatchDb& Db() = 0;
+  // Where the pages are written.
+  virtual FileSystem& Files() = 0;
   virtual const Clock& Now() const = 0;
 
   // Status line text, repainted, then pending events run.

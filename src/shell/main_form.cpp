@@ -13,6 +13,7 @@ frmVantrelP::frmVantrelP(FormParts parts)
       pump_(parts.pump),
       view_(parts.view),
       db_(parts.db),
+      files_(parts.files),
       ftp_(parts.ftp),
       dispatcher_(parts.dispatcher),
       maps_(parts.maps),
@@ -61,9 +62,8 @@ void frmVantrelP::SetTray(TrayIconKind kind, const std::string& tip) {
 }
 
 std::string frmVantrelP::DescribeOpenFailure() const {
-  std::error_code ec;
   const std::string path = db_.Path();
-  if (!std::filesystem::exists(std::filesystem::u8path(path), ec))
+  if (!files_.Exists(std::filesystem::u8path(path)))
     return "Dispatch database not found: " + path;
   return "Dispatch database could not be opened: " + db_.LastOpenStatus().message();
 }

@@ -19,6 +19,7 @@
 #include "seams/clock.h"
 #include "seams/dispatch_db.h"
 #include "seams/event_pump.h"
+#include "seams/file_system.h"
 #include "seams/ftp.h"
 #include "common/status.h"
 #include "seams/map_writers.h"
@@ -38,6 +39,7 @@ struct FormParts {
   EventPump& pump;
   View& view;
   DispatchDb& db;
+  FileSystem& files;
   FtpFactory& ftp;
   SectionDispatcher& dispatcher;
   MapWriters& maps;
@@ -90,6 +92,7 @@ class frmVantrelP : public SiteState, public SiteHost, public FormEvents {
   // SiteHost.
   SiteState& State() override { return *this; }
   DispatchDb& Db() override { return db_; }
+  FileSystem& Files() override { return files_; }
   const Clock& Now() const override { return clock_; }
   void ShowLab(const std::string& text) override;
   void DoEvents() override { pump_.DoEvents(); }
@@ -156,6 +159,7 @@ class frmVantrelP : public SiteState, public SiteHost, public FormEvents {
   EventPump& pump_;
   View& view_;
   DispatchDb& db_;
+  FileSystem& files_;
   FtpFactory& ftp_;
   SectionDispatcher& dispatcher_;
   MapWriters& maps_;

@@ -17,12 +17,8 @@ Status frmVantrelP::Form_Load() {
 
   Result<std::string> work_dir = workstation_.GetWorkDir();
   if (!work_dir.ok()) return work_dir.status();
-  std::error_code ec;
-  const auto work_path = std::filesystem::u8path(*work_dir);
-  if (!std::filesystem::is_directory(work_path, ec)) {
-    std::filesystem::create_directories(work_path, ec);
-    if (ec) return Error(ErrorCode::kIo, "cannot create the working folder " + *work_dir + ": " + ec.message());
-  }
+  if (Status made = files_.CreateFolders(std::filesystem::u8path(*work_dir)); !made.ok())
+    return Error(ErrorCode::kIo, "cannot create the working folder " + *work_dir + ": " + made.message());
   sWorkDir = *work_dir + "/";
 
   if (Status read = FetchWebParam(); !read.ok()) ShowProblem(read.message());

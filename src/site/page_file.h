@@ -10,7 +10,6 @@
 
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "common/replacing_file.h"
 #include "common/status.h"
@@ -18,11 +17,9 @@
 
 namespace vantrel::site {
 
-using PageWriteFault = WriteFault;
-
 class PageFile : public ReplacingFile {
  public:
-  explicit PageFile(PageWriteFault fault = {}) : ReplacingFile("page file", std::move(fault)) {}
+  explicit PageFile(FileSystem& files) : ReplacingFile("page file", files) {}
 };
 
 // The page file of |name| in the working folder: sWorkDir + sPrefix + name + ".htm". The

@@ -125,10 +125,11 @@ TEST_F(SaveArrayTest, AWriteFailingPartWayKeepsThePreviousPage) {
   ResetGrid(state(), 2);
   for (int r = 0; r < 50; ++r) AddGridRow(state());
   int calls = 0;
-  Status status = SaveArray(host_, "recent", "Recent Incidents", [&](std::size_t written) {
+  host_.files.fault = [&](std::size_t written) {
     ++calls;
     return written > 1500 ? Error(ErrorCode::kIo, "No space left on device") : Status::Ok();
-  });
+  };
+  Status status = SaveArray(host_, "recent", "Recent Incidents");
   EXPECT_EQ(ErrorCode::kIo, status.code());
   EXPECT_NE(std::string::npos, status.message().find("KXTSTrecent.htm"));
   EXPECT_GT(calls, 10);

@@ -2,9 +2,6 @@
 
 #include "site/section_dispatcher.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "common/number_text.h"
 #include "site/frame_pages.h"
 #include "site/recent_open.h"
@@ -32,10 +29,8 @@ Status BackgroundPicture(SiteHost& host) {
   // An unsafe prefix would point the delete and the copy outside the working folder.
   if (!CheckSiteNamePart(state.sPrefix).ok()) return Status::Ok();
   const auto picture = SitePath(state.sWorkDir + state.sPrefix + "back.gif");
-  std::error_code ec;
-  std::filesystem::remove(picture, ec);
-  std::filesystem::copy_file(SitePath(host.AppDir() + "/KXback.gif"), picture,
-                             std::filesystem::copy_options::overwrite_existing, ec);
+  (void)host.Files().Remove(picture);
+  (void)host.Files().CopyFile(SitePath(host.AppDir() + "/KXback.gif"), picture);
   Status sent = host.SendFile("back");
   if (sent.code() == ErrorCode::kStopped) return sent;
   return Status::Ok();

@@ -18,6 +18,7 @@
 #include "seams/dispatch_db.h"
 #include "dispatch_schema/dispatch_schema.h"
 #include "jet_writer/jet_writer.h"
+#include "platform/files/real_file_system.h"
 #include "platform/jet/jet_dispatch_db.h"
 #include "site/section_dispatcher.h"
 #include "seams/site_host.h"
@@ -35,6 +36,7 @@ class FixtureHost : public vantrel::SiteHost {
 
   vantrel::SiteState& State() override { return state_; }
   vantrel::DispatchDb& Db() override { return db_; }
+  vantrel::FileSystem& Files() override { return files_; }
   const vantrel::Clock& Now() const override { return clock_; }
   void ShowLab(const std::string& text) override { std::cout << text << "\n"; }
   void DoEvents() override {}
@@ -51,6 +53,7 @@ class FixtureHost : public vantrel::SiteHost {
   std::string app_dir_;
   vantrel::FixedClock clock_;
   vantrel::SiteState state_;
+  vantrel::files::RealFileSystem files_;
 };
 
 jet_writer::Value Long(std::int64_t n) { return n; }

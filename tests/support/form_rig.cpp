@@ -122,7 +122,7 @@ FormRig::FormRig(const FixtureData& data, bool write_database) {
   env.uid = workstation::CurrentUid();
   machine = std::make_unique<workstation::PosixWorkstation>(env);
   form = std::make_unique<frmVantrelP>(
-      shell::FormParts{clock, pump, view, *db, ftp, dispatcher, maps, *machine, settings});
+      shell::FormParts{clock, pump, view, *db, files, ftp, dispatcher, maps, *machine, settings});
 }
 
 FormRig::~FormRig() { form.reset(); }

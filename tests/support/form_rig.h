@@ -20,6 +20,7 @@
 #include "platform/workstation/workstation.h"
 #include "shell/main_form.h"
 #include "jet_writer/jet_writer.h"
+#include "platform/files/real_file_system.h"
 #include "support/counting_pump.h"
 #include "support/test_support.h"
 
@@ -170,6 +171,7 @@ class FormRig {
   CountingPump pump;
   RecordingView view;
   std::unique_ptr<DispatchDb> db;
+  files::RealFileSystem files;
   RecordingFtp ftp;
   RecordingDispatcher dispatcher;
   RecordingMaps maps;

@@ -145,9 +145,9 @@ MapRig::MapRig(const MapFixture& fixture) : app_dir(dir_.path().string()) {
   db = vantrel::MakeJetDispatchDb(vantrel::DispatchDbOptions{path.string(), "", ""});
 }
 
-MapPlace MapRig::Place() const {
+MapPlace MapRig::Place() {
   return MapPlace{*db,  clock, app_dir, "https://maps.example.test", "m/d/yyyy h:nn:ss AM/PM",
-                  fault};
+                  files};
 }
 
 std::string MapRig::Read(const std::string& name) const { return ReadFile(dir_.path() / name); }

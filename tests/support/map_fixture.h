@@ -17,6 +17,7 @@
 #include "seams/dispatch_db.h"
 #include "jet_writer/jet_writer.h"
 #include "mapfeed/google_earth.h"
+#include "support/faulty_file_system.h"
 #include "support/fixture_cells.h"
 #include "support/test_support.h"
 
@@ -65,14 +66,15 @@ class MapRig {
  public:
   explicit MapRig(const MapFixture& fixture);
 
-  MapPlace Place() const;
+  MapPlace Place();
   std::string Read(const std::string& name) const;
   std::filesystem::path Path(const std::string& name) const { return dir_.path() / name; }
   std::vector<std::string> Files() const { return dir_.Names(); }
 
   vantrel::FixedClock clock{vantrel::DateTime{2026, 3, 7, 14, 5, 0}};
   std::string app_dir;
-  vantrel::WriteFault fault;
+  // The real file system, with a write fault when a test sets one.
+  FaultyFileSystem files;
   std::unique_ptr<vantrel::DispatchDb> db;
 };
 

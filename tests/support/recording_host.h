@@ -16,6 +16,7 @@
 #include "seams/dispatch_db.h"
 #include "seams/site_host.h"
 #include "seams/site_state.h"
+#include "support/faulty_file_system.h"
 #include "support/test_support.h"
 
 namespace vantrel::test_support {
@@ -38,6 +39,7 @@ class RecordingHost : public SiteHost {
     }
     return *db_;
   }
+  FileSystem& Files() override { return files; }
   const Clock& Now() const override { return clock_; }
   void ShowLab(const std::string& text) override {
     shown.push_back(text);
@@ -84,6 +86,8 @@ class RecordingHost : public SiteHost {
   std::string app_dir;
   // The workstation's month names; empty for English.
   std::vector<std::string> month_names;
+  // The real file system, with a write fault when a test sets one.
+  FaultyFileSystem files;
 
  private:
   SiteState state_;

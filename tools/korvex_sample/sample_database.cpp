@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "common/number_text.h"
-#include "jet_writer/atomic_file.h"
 #include "korvex_sample/background_picture.h"
+#include "platform/files/atomic_writer.h"
 #include "korvex_sample/json_form.h"
 #include "korvex_sample/sample_parts.h"
 #include "dispatch_schema/dispatch_schema.h"
@@ -106,8 +106,7 @@ vantrel::Status WriteSample(const SampleOptions& options) {
   // The dispatch product's folder has its background picture beside the database.
   const std::filesystem::path picture = std::filesystem::path(options.out).parent_path() / "KXback.gif";
   const std::string gif = BackgroundGif();
-  return jet_writer::WriteFileAtomically(
-      picture, std::span(reinterpret_cast<const std::uint8_t*>(gif.data()), gif.size()));
+  return vantrel::files::WriteWholeFile(picture, gif);
 }
 
 }  // namespace korvex_sample
