@@ -133,8 +133,12 @@ Status WriteResources(MapFile& file, MapSession& session, const MapPlace& place)
       WriteResource(file, code, group, status + " at field lat/lon.", true, own_lat, own_lon);
       continue;
     }
-    if (Placeable(station_lat, station_lon))
-      WriteResource(file, code, group, status + " at " + station, false, station_lat, station_lon);
+    if (Placeable(station_lat, station_lon)) {
+      std::string where = status;
+      where += " at ";
+      where += station;
+      WriteResource(file, code, group, where, false, station_lat, station_lon);
+    }
   }
   rows.Close();
   return Status::Ok();

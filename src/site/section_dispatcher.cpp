@@ -43,7 +43,8 @@ Status BuiltPage(SiteHost& host, Status (*build)(SiteHost&), const std::string& 
 }
 
 // A table page: the builder fills the grid, SaveArray writes it, then its upload.
-Status GridPage(SiteHost& host, Status built, const std::string& name, const std::string& title) {
+Status GridPage(SiteHost& host, const Status& built, const std::string& name,
+                const std::string& title) {
   VANTREL_RETURN_IF_ERROR(built);
   VANTREL_RETURN_IF_ERROR(SaveArray(host, name, title));
   return host.SendFile(name);
