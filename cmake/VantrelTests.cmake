@@ -21,3 +21,12 @@ function(vantrel_test_link area)
     target_link_libraries(vantrel_tests PRIVATE ${ARGN})
   endif()
 endfunction()
+
+# vantrel_area_on(AREA VAR) sets VAR to TRUE when the tests of AREA are compiled.
+function(vantrel_area_on area var)
+  if("all" IN_LIST VANTREL_TEST_AREAS OR "${area}" IN_LIST VANTREL_TEST_AREAS)
+    set(${var} TRUE PARENT_SCOPE)
+  else()
+    set(${var} FALSE PARENT_SCOPE)
+  endif()
+endfunction()

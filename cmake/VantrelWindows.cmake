@@ -19,7 +19,6 @@ find_package(Threads REQUIRED)
 
 enable_testing()
 include(GoogleTest)
-include(cmake/VantrelTests.cmake)
 
 add_executable(vantrel_tests)
 target_link_libraries(vantrel_tests PRIVATE GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
@@ -27,15 +26,14 @@ target_compile_definitions(vantrel_tests PRIVATE
   VANTREL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
   VANTREL_BINARY_DIR="${CMAKE_BINARY_DIR}")
 
-add_subdirectory(tests/support)
-target_link_libraries(vantrel_tests PRIVATE vantrel_test_support)
-
 add_subdirectory(src/common)
 add_subdirectory(src/platform/win32)
 add_subdirectory(src/platform/files)
 add_subdirectory(src/platform/ftp)
-add_subdirectory(src/shell)
 add_subdirectory(src/site)
+add_subdirectory(src/shell)
+add_subdirectory(tests/support)
+target_link_libraries(vantrel_tests PRIVATE vantrel_test_support)
 
 # The test list is read when CTest runs (under Wine), so building needs no Wine.
 gtest_discover_tests(vantrel_tests
