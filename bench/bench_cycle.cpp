@@ -163,7 +163,7 @@ int RunCycles(const fs::path& dir, bool statements) {
   const auto stats_first = vantrel::JetStats(*db);
 
   // Second cycle on the unchanged file: every slot due again.
-  for (std::int32_t slot = 1; slot <= form.lSlots; ++slot) form.lCountdown[slot] = 0;
+  for (std::int32_t slot = 1; slot <= form.Slots.lSlots; ++slot) form.Slots.BringForward(slot, 0);
   start = Steady::now();
   cpu = CpuSeconds();
   form.Timer1_Timer();

@@ -26,6 +26,7 @@
 #include "seams/section_dispatcher.h"
 #include "shell/settings.h"
 #include "shell/tray_record.h"
+#include "shell/update_slots.h"
 #include "seams/view.h"
 #include "seams/workstation.h"
 #include "seams/site_host.h"
@@ -60,7 +61,7 @@ class frmVantrelP : public SiteState, public SiteHost, public FormEvents {
  public:
   // A failed slot's countdown starts at this many ticks and doubles with every further
   // failure in a row, up to the slot's reload interval.
-  static constexpr std::int32_t kFirstBackoffTicks = 4;
+  static constexpr std::int32_t kFirstBackoffTicks = UpdateSlots::kFirstBackoffTicks;
   static constexpr int kTickInterval = 15000;   // ms
   static constexpr int kFirstInterval = 2000;   // ms, the design interval of Timer1
 
@@ -110,10 +111,9 @@ class frmVantrelP : public SiteState, public SiteHost, public FormEvents {
   // True once ExitOut ran; no further work happens.
   bool Exited() const { return exited_; }
 
-  // Form state of the update cycle.
-  std::int32_t lSlots = 0;
-  std::vector<std::int32_t> lCountdown;
-  std::vector<std::int32_t> lReload;
+  // Form state of the update cycle: the slots (lSlots, lCountdown, lReload), changed only
+  // through their calls, and the cycle's flags.
+  UpdateSlots Slots;
   bool bBusy = false;
   bool bExit = false;
   bool bNetLinkDone = false;
@@ -150,7 +150,6 @@ class frmVantrelP : public SiteState, public SiteHost, public FormEvents {
   void TakeNotices(FtpConnection* connection);
   // Whether a session of this cycle ran past its deadline.
   bool SessionPastDeadline() const;
-  void BackOff(std::int32_t slot);
   void SlotFailed(std::int32_t slot, const std::string& message);
   void FinishCycle();
   std::string DescribeOpenFailure() const;
@@ -173,7 +172,6 @@ class frmVantrelP : public SiteState, public SiteHost, public FormEvents {
   bool remote_site_ready_ = false;
   bool local_ready_ = false;
 
-  std::vector<std::int32_t> backoff_;  // ticks of the next back-off per slot, 0: none yet
   bool warned_no_feed_host_ = false;
   std::int32_t current_slot_ = 0;
   CycleReport cycle_;

@@ -56,7 +56,7 @@ TEST(SendFile, UploadsToEachEnabledSiteWhoseConnectWorked) {
     };
     rig.Ticks(1);
     EXPECT_EQ(c.uploads, Uploads(rig.ftp));
-    EXPECT_EQ(rig.form->lReload[2], rig.form->lCountdown[2]);
+    EXPECT_EQ(rig.form->Slots.lReload[2], rig.form->Slots.lCountdown[2]);
   }
 }
 
@@ -69,7 +69,7 @@ TEST(SendFile, AFailedUploadFailsTheSlotAfterBothServersHadTheirTurn) {
   };
   rig.Ticks(1);
   EXPECT_EQ(2u, Uploads(rig.ftp).size());
-  EXPECT_EQ(frmVantrelP::kFirstBackoffTicks, rig.form->lCountdown[2]);
+  EXPECT_EQ(frmVantrelP::kFirstBackoffTicks, rig.form->Slots.lCountdown[2]);
   EXPECT_FALSE(rig.view.With("status: Slot 2 failed: upload of KXABCrecent.htm failed").empty());
 }
 

@@ -9,10 +9,6 @@
 namespace vantrel::shell {
 namespace {
 
-void BringForward(std::vector<std::int32_t>& countdown, std::size_t slot, std::int32_t ticks) {
-  if (slot < countdown.size() && countdown[slot] > ticks) countdown[slot] = ticks;
-}
-
 }  // namespace
 
 Result<std::string> frmVantrelP::sVersion(std::int16_t version_id) {
@@ -122,13 +118,13 @@ Status frmVantrelP::ReadWebParam() {
 
   if (stamp2 != sStamp2) {
     sStamp2 = stamp2;
-    BringForward(lCountdown, 7, 2);
+    Slots.BringForward(7, 2);
   }
   if (stamp3 != sStamp3) {
     sStamp3 = stamp3;
-    BringForward(lCountdown, 2, 2);
-    BringForward(lCountdown, 3, 2);
-    BringForward(lCountdown, 4, 6);
+    Slots.BringForward(2, 2);
+    Slots.BringForward(3, 2);
+    Slots.BringForward(4, 6);
   }
 
   if (bWebR && settings_.FeedHost.empty() && !warned_no_feed_host_) {

@@ -25,7 +25,8 @@ TEST(FetchWebParam, ThePrefixComesFromCenterIdOrUnitId) {
     FormRig rig(data);
     ASSERT_TRUE(rig.form->FetchWebParam().ok());
     EXPECT_EQ(c.prefix, rig.form->sPrefix);
-    rig.form->bWebR = true;
+    // The first read turned WebR on: the second one shows the viewing address.
+    ASSERT_TRUE(rig.form->bWebR);
     ASSERT_TRUE(rig.form->FetchWebParam().ok());
     EXPECT_EQ(std::string("View At: http://www.example.org/vantrel?Vantrel=") + (c.prefix + 2),
               rig.form->sLocalCaption);
@@ -121,9 +122,13 @@ TEST(FetchWebParam, ChangedStampsBringSlotsForward) {
     changed.stamp2 = c.stamp2;
     changed.stamp3 = c.stamp3;
     rig.Rewrite(changed);
-    rig.form->lCountdown = c.before;
+    // Every slot waiting the ticks of the case: reloaded, then brought forward to them.
+    for (std::int32_t slot = 1; slot <= rig.form->Slots.lSlots; ++slot) {
+      rig.form->Slots.Reload(slot);
+      rig.form->Slots.BringForward(slot, c.before[static_cast<std::size_t>(slot)]);
+    }
     ASSERT_TRUE(rig.form->FetchWebParam().ok());
-    EXPECT_EQ(c.after, rig.form->lCountdown);
+    EXPECT_EQ(c.after, rig.form->Slots.lCountdown);
     EXPECT_EQ(c.stamp3, rig.form->sStamp3);
   }
 }
@@ -156,7 +161,11 @@ TEST(FetchWebParam, SettingsThatDoNotReadWholeLeaveTheLastGoodOnes) {
     changed.stamp3 = "s3-b";
     changed.omit = {missing};
     rig.Rewrite(changed);
-    f.lCountdown = {0, 9, 9, 9, 9, 9, 9, 9};
+    f.Slots.Start();
+    for (std::int32_t slot = 1; slot <= 7; ++slot) {
+      f.Slots.Reload(slot);
+      f.Slots.BringForward(slot, 9);
+    }
     const Status read = f.FetchWebParam();
     ASSERT_FALSE(read.ok());
     EXPECT_EQ(0u, read.message().rfind("Site settings not fully read: ", 0)) << read.message();
@@ -167,7 +176,7 @@ TEST(FetchWebParam, SettingsThatDoNotReadWholeLeaveTheLastGoodOnes) {
     EXPECT_EQ((std::vector<std::string>{"", "Medical", "Fire"}), f.sTypes);
     EXPECT_EQ("s2-a", f.sStamp2);
     EXPECT_EQ("s3-a", f.sStamp3);
-    EXPECT_EQ((Slots{0, 9, 9, 9, 9, 9, 9, 9}), f.lCountdown);
+    EXPECT_EQ((Slots{0, 9, 9, 9, 9, 9, 9, 9}), f.Slots.lCountdown);
     EXPECT_FALSE(rig.db->IsOpen());
   }
 }

@@ -10,10 +10,7 @@ Status frmVantrelP::Form_Load() {
   view_.ShowWindow();
   TrayData.Fill(TrayIconKind::kIdle, "Vantrel Is Running");
 
-  lSlots = 7;
-  lCountdown.assign(lSlots + 1, 0);
-  lReload = {0, 2400, 60, 52, 200, 208, 216, 32};
-  backoff_.assign(lSlots + 1, 0);
+  Slots.Start();
 
   Result<std::string> work_dir = workstation_.GetWorkDir();
   if (!work_dir.ok()) return work_dir.status();

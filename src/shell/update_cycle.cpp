@@ -68,15 +68,7 @@ Status frmVantrelP::Tick() {
     ++iTick;
   }
 
-  bool any_due = false;
-  for (std::int32_t slot = 1; slot <= lSlots; ++slot) {
-    if (lCountdown[slot] >= 1) {
-      --lCountdown[slot];
-    } else {
-      any_due = true;
-    }
-  }
-  if (!any_due) return Status::Ok();
+  if (!Slots.CountDown()) return Status::Ok();
 
   // Never publish from settings that did not read whole (the database was missing or
   // damaged at the last read): the pages could get no prefix, no type links or no columns.
@@ -90,10 +82,9 @@ Status frmVantrelP::Tick() {
   bBusy = true;
   cycle_ = CycleReport{};
   cycle_.ran = true;
-  for (std::int32_t slot = 1; slot <= lSlots; ++slot)
-    if (lCountdown[slot] < 1) cycle_.due.push_back(slot);
+  cycle_.due = Slots.DueSlots();
   if (!settings_read_.ok()) {
-    for (std::int32_t slot : cycle_.due) BackOff(slot);
+    for (std::int32_t slot : cycle_.due) Slots.BackOff(slot);
     NoteProblem(settings_read_.message());
     FinishCycle();
     return Status::Ok();
@@ -115,7 +106,7 @@ Status frmVantrelP::RunCycle() {
   // database, and only from one whose tables all read whole: otherwise nothing is published
   // and the due slots wait out their back-off.
   if (Status taken = db_.BeginCycle(DispatchTables()); !taken.ok()) {
-    for (std::int32_t slot : cycle_.due) BackOff(slot);
+    for (std::int32_t slot : cycle_.due) Slots.BackOff(slot);
     NoteProblem(db_.LastOpenStatus().ok()
                     ? "Dispatch database not read whole, nothing published: " + taken.message()
                     : DescribeOpenFailure());
@@ -163,7 +154,7 @@ Status frmVantrelP::RunCycle() {
 
   if (!db_.Open().ok()) {
     const std::string why = DescribeOpenFailure();
-    for (std::int32_t slot : cycle_.due) BackOff(slot);
+    for (std::int32_t slot : cycle_.due) Slots.BackOff(slot);
     NoteProblem(why);
     return Status::Ok();
   }
@@ -171,14 +162,14 @@ Status frmVantrelP::RunCycle() {
   // order: nothing is built, the last good settings stay, and the slots are tried again
   // after a back-off, as when the database cannot be opened.
   if (Status read = ReadCycleSettings(); !read.ok()) {
-    for (std::int32_t slot : cycle_.due) BackOff(slot);
+    for (std::int32_t slot : cycle_.due) Slots.BackOff(slot);
     NoteProblem(read.message());
     db_.Close();
     return Status::Ok();
   }
 
-  for (std::int32_t slot = 1; slot <= lSlots; ++slot) {
-    if (lCountdown[slot] >= 1) continue;
+  for (std::int32_t slot = 1; slot <= Slots.lSlots; ++slot) {
+    if (!Slots.Due(slot)) continue;
     if (bExit) return ExitOut();
     SetTray(TrayIconKind::kWorking, "Vantrel Is Updating #" + IntText(slot));
     current_slot_ = slot;
@@ -197,8 +188,7 @@ Status frmVantrelP::RunCycle() {
       SlotFailed(slot, handled.message());
       continue;
     }
-    lCountdown[slot] = lReload[slot];
-    backoff_[slot] = 0;
+    Slots.Reload(slot);
     cycle_.handled.push_back(slot);
   }
   db_.Close();
@@ -358,14 +348,8 @@ bool frmVantrelP::SessionPastDeadline() const {
   return (FTPremote && FTPremote->PastDeadline()) || (FTPlocal && FTPlocal->PastDeadline());
 }
 
-void frmVantrelP::BackOff(std::int32_t slot) {
-  const std::int32_t reload = lReload[slot];
-  backoff_[slot] = backoff_[slot] == 0 ? kFirstBackoffTicks : std::min(reload, backoff_[slot] * 2);
-  lCountdown[slot] = std::min(reload, backoff_[slot]);
-}
-
 void frmVantrelP::SlotFailed(std::int32_t slot, const std::string& message) {
-  BackOff(slot);
+  Slots.BackOff(slot);
   NoteProblem("Slot " + IntText(slot) + " failed: " + message);
   ShowLab(cycle_.problems.back());
   SetTray(TrayIconKind::kWorking, "Vantrel Slot " + IntText(slot) + " Failed");

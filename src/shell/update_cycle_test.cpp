@@ -15,9 +15,9 @@ TEST(Form_Load, PreparesTheFormAndGoesToTheTray) {
   FormRig rig;
   rig.Load();
   frmVantrelP& f = *rig.form;
-  EXPECT_EQ(7, f.lSlots);
-  EXPECT_EQ((Slots{0, 2400, 60, 52, 200, 208, 216, 32}), f.lReload);
-  EXPECT_EQ((Slots(8, 0)), f.lCountdown);
+  EXPECT_EQ(7, f.Slots.lSlots);
+  EXPECT_EQ((Slots{0, 2400, 60, 52, 200, 208, 216, 32}), f.Slots.lReload);
+  EXPECT_EQ((Slots(8, 0)), f.Slots.lCountdown);
   EXPECT_EQ(rig.dir + "/work/", f.sWorkDir);
   EXPECT_EQ("KXABC", f.sPrefix);
   EXPECT_EQ("Vantrel Is Running" + std::string(46, ' '), f.TrayData.szTip);
@@ -35,7 +35,7 @@ TEST(Timer1, FirstTickBuildsEverySlotInOrder) {
   rig.Ticks(1);
   frmVantrelP& f = *rig.form;
   EXPECT_EQ((Slots{1, 2, 3, 4, 5, 6, 7}), rig.dispatcher.slots);
-  EXPECT_EQ(f.lReload, f.lCountdown);
+  EXPECT_EQ(f.Slots.lReload, f.Slots.lCountdown);
   EXPECT_EQ(15000, rig.view.interval);
   EXPECT_TRUE(rig.view.timer_enabled);
   EXPECT_FALSE(f.bBusy);
@@ -91,14 +91,14 @@ TEST(Timer1, ASlotReachingZeroBesideADueSlotIsHandledInTheSameCycle) {
   rig.Load();
   rig.Ticks(2);
   frmVantrelP& f = *rig.form;
-  f.lCountdown[3] = 1;
-  f.lCountdown[7] = 0;
-  f.lCountdown[2] = 2;
+  f.Slots.BringForward(3, 1);
+  f.Slots.BringForward(7, 0);
+  f.Slots.BringForward(2, 2);
   rig.dispatcher.slots.clear();
   rig.Ticks(1);
   EXPECT_EQ((Slots{3, 7}), rig.dispatcher.slots);
-  EXPECT_EQ(1, f.lCountdown[2]);
-  EXPECT_EQ(52, f.lCountdown[3]);
+  EXPECT_EQ(1, f.Slots.lCountdown[2]);
+  EXPECT_EQ(52, f.Slots.lCountdown[3]);
 }
 
 TEST(Timer1, ATickWithNothingDueTouchesNothing) {
@@ -107,12 +107,12 @@ TEST(Timer1, ATickWithNothingDueTouchesNothing) {
   rig.Ticks(1);
   const std::size_t mark = rig.view.log.size();
   const auto ftp_before = rig.ftp.log;
-  const auto countdown = rig.form->lCountdown;
+  const auto countdown = rig.form->Slots.lCountdown;
   rig.Ticks(2);  // the second of these refreshes the site settings
   for (const char* kind : {"status", "icon", "tip", "tray"}) EXPECT_TRUE(rig.view.With(kind, mark).empty()) << kind;
   EXPECT_EQ(ftp_before, rig.ftp.log);
   EXPECT_EQ((Slots{1, 2, 3, 4, 5, 6, 7}), rig.dispatcher.slots);
-  for (int slot = 1; slot <= 7; ++slot) EXPECT_EQ(countdown[slot] - 2, rig.form->lCountdown[slot]);
+  for (int slot = 1; slot <= 7; ++slot) EXPECT_EQ(countdown[slot] - 2, rig.form->Slots.lCountdown[slot]);
 }
 
 TEST(Timer1, WithoutWebFlagsTheCycleBuildsWithoutUploading) {
@@ -125,7 +125,7 @@ TEST(Timer1, WithoutWebFlagsTheCycleBuildsWithoutUploading) {
   rig.Ticks(1);
   EXPECT_EQ((Slots{1, 2, 3, 4, 5, 6, 7}), rig.dispatcher.slots);
   EXPECT_EQ((std::vector<std::string>{"connect feed.example mapuser", "disconnect feed.example"}), rig.ftp.log);
-  EXPECT_EQ(rig.form->lReload, rig.form->lCountdown);
+  EXPECT_EQ(rig.form->Slots.lReload, rig.form->Slots.lCountdown);
 }
 
 TEST(Timer1, NoConnectionLeavesTheSlotsDueForTheNextTick) {
@@ -137,7 +137,7 @@ TEST(Timer1, NoConnectionLeavesTheSlotsDueForTheNextTick) {
   rig.Load();
   rig.Ticks(1);
   EXPECT_TRUE(rig.dispatcher.slots.empty());
-  EXPECT_EQ((Slots(8, 0)), rig.form->lCountdown);
+  EXPECT_EQ((Slots(8, 0)), rig.form->Slots.lCountdown);
   EXPECT_EQ((std::vector<std::string>{"local 2", "file 2"}),
             std::vector<std::string>(rig.maps.log.begin() + 1, rig.maps.log.end()));
   ASSERT_FALSE(rig.form->LastCycle().problems.empty());
@@ -199,7 +199,7 @@ TEST(Timer1, AStopWhileIdleEndsAtTheNextTickBeforeAnyWork) {
   FormRig rig;
   rig.Load();
   rig.Ticks(1);
-  rig.form->lCountdown[2] = 0;
+  rig.form->Slots.BringForward(2, 0);
   const std::size_t mark = rig.view.log.size();
   rig.form->RequestStop();
   EXPECT_TRUE(rig.form->bExit);
@@ -245,8 +245,8 @@ TEST(Timer1, AStopDuringACycleEndsItBeforeTheNextSlot) {
   rig.Ticks(1);
   EXPECT_EQ((Slots{1, 2, 3}), rig.dispatcher.slots);
   EXPECT_TRUE(rig.form->Exited());
-  EXPECT_EQ(0, rig.form->lCountdown[4]);
-  EXPECT_EQ(52, rig.form->lCountdown[3]);
+  EXPECT_EQ(0, rig.form->Slots.lCountdown[4]);
+  EXPECT_EQ(52, rig.form->Slots.lCountdown[3]);
   EXPECT_TRUE(rig.view.With("status: Ready...").empty());
   EXPECT_EQ(1u, rig.view.With("quit 0").size());
   EXPECT_FALSE(rig.db->IsOpen());
@@ -266,8 +266,8 @@ TEST(Timer1, AFailedSlotBacksOffAndTheCycleGoesOn) {
   rig.Ticks(1);
   frmVantrelP& f = *rig.form;
   EXPECT_EQ((Slots{1, 2, 3, 4, 5, 6}), rig.dispatcher.slots);
-  EXPECT_EQ(4, f.lCountdown[2]);
-  EXPECT_EQ(52, f.lCountdown[3]);
+  EXPECT_EQ(4, f.Slots.lCountdown[2]);
+  EXPECT_EQ(52, f.Slots.lCountdown[3]);
   EXPECT_FALSE(f.bBusy);
   EXPECT_TRUE(rig.view.timer_enabled);
   EXPECT_FALSE(rig.db->IsOpen());
@@ -280,16 +280,16 @@ TEST(Timer1, AFailedSlotBacksOffAndTheCycleGoesOn) {
                                       "error: Slot 6 failed: Unexpected error: boom"}),
             rig.view.reports);
   // The thrown slot abandoned the cycle: slot 7 waits for a later tick.
-  EXPECT_EQ(4, f.lCountdown[6]);
-  EXPECT_EQ(0, f.lCountdown[7]);
+  EXPECT_EQ(4, f.Slots.lCountdown[6]);
+  EXPECT_EQ(0, f.Slots.lCountdown[7]);
 
   // Back-off doubles on each failure in a row and ends with a success.
-  std::vector<std::int32_t> after_slot2 = {f.lCountdown[2]};
+  std::vector<std::int32_t> after_slot2 = {f.Slots.lCountdown[2]};
   for (int i = 0; i < 40 && after_slot2.back() != 60; ++i) {
     const std::size_t before = rig.dispatcher.slots.size();
     rig.Ticks(1);
     for (std::size_t k = before; k < rig.dispatcher.slots.size(); ++k)
-      if (rig.dispatcher.slots[k] == 2) after_slot2.push_back(f.lCountdown[2]);
+      if (rig.dispatcher.slots[k] == 2) after_slot2.push_back(f.Slots.lCountdown[2]);
   }
   EXPECT_EQ((Slots{4, 8, 16, 60}), after_slot2);
 }
@@ -318,7 +318,7 @@ TEST(Timer1, NothingIsPublishedFromSettingsThatDidNotRead) {
     damaged.fields = {{"Other", 1}};
     damaged.omit = {c.missing};
     rig.Rewrite(damaged);
-    f.lCountdown[2] = 0;
+    f.Slots.BringForward(2, 0);
     const std::size_t calls = rig.dispatcher.slots.size();
     const std::size_t logged = rig.ftp.log.size();
     rig.Ticks(1);  // a settings tick
@@ -331,7 +331,7 @@ TEST(Timer1, NothingIsPublishedFromSettingsThatDidNotRead) {
     EXPECT_EQ("Vantrel Is Idle, Last Update Failed", f.TrayData.Tip());
     EXPECT_EQ(fields, f.sFields);
     EXPECT_EQ(2, f.iSort);
-    EXPECT_EQ(f.kFirstBackoffTicks, f.lCountdown[2]);
+    EXPECT_EQ(f.kFirstBackoffTicks, f.Slots.lCountdown[2]);
     EXPECT_FALSE(rig.db->IsOpen());
 
     rig.Rewrite(FixtureData());
@@ -354,7 +354,7 @@ TEST(Timer1, ASessionPastItsDeadlineLeavesTheRestDue) {
   frmVantrelP& f = *rig.form;
   EXPECT_EQ((Slots{1, 2}), rig.dispatcher.slots);
   EXPECT_EQ((Slots{1}), f.LastCycle().handled);
-  EXPECT_EQ((Slots{0, 2400, 0, 0, 0, 0, 0, 0}), f.lCountdown);
+  EXPECT_EQ((Slots{0, 2400, 0, 0, 0, 0, 0, 0}), f.Slots.lCountdown);
   ASSERT_EQ(1u, f.LastCycle().problems.size());
   EXPECT_EQ("Slot 2 not finished: upload of KXABCrecent.htm failed: the session ran past its "
             "deadline; the due pages stay due",
@@ -383,7 +383,7 @@ TEST(Timer1, AMissingDatabaseIsReportedAsSuch) {
   EXPECT_EQ(expected, rig.form->LastCycle().problems[0]);
   EXPECT_EQ("status: " + expected, rig.view.With("status").back());
   EXPECT_FALSE(rig.form->bBusy);
-  EXPECT_EQ(rig.form->kFirstBackoffTicks, rig.form->lCountdown[1]);
+  EXPECT_EQ(rig.form->kFirstBackoffTicks, rig.form->Slots.lCountdown[1]);
   // Told once when it began, not again at every retry while it lasts.
   for (int i = 0; i < 12; ++i) rig.Ticks(1);
   EXPECT_GE(rig.view.With("status: " + expected).size(), 3u) << "retried";
@@ -434,7 +434,7 @@ TEST(Timer1, EverySlotAndBothMapDocumentsOfACycleReadOneStateOfTheDatabase) {
   EXPECT_EQ(std::vector<std::string>(9, "s2-a"), seen);
 
   seen.clear();
-  rig.form->lCountdown[2] = 0;
+  rig.form->Slots.BringForward(2, 0);
   rig.Ticks(1);
   EXPECT_EQ(std::vector<std::string>(3, "s2-b"), seen);
 }
@@ -455,7 +455,7 @@ TEST(Timer1, ATableThatDoesNotReadWholePublishesNothingThatCycle) {
   EXPECT_NE(std::string::npos, problem.find("nothing published")) << problem;
   EXPECT_NE(std::string::npos, problem.find("VTFields")) << problem;
   EXPECT_EQ("status: " + problem, rig.view.With("status", mark).back());
-  for (std::int32_t slot = 1; slot <= 7; ++slot) EXPECT_EQ(f.kFirstBackoffTicks, f.lCountdown[slot]) << slot;
+  for (std::int32_t slot = 1; slot <= 7; ++slot) EXPECT_EQ(f.kFirstBackoffTicks, f.Slots.lCountdown[slot]) << slot;
   EXPECT_FALSE(rig.db->IsOpen());
 
   // Repaired: the slots come due after their back-off and publish.
