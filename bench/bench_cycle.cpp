@@ -29,13 +29,13 @@
 
 #include "app/upload_layer.h"
 #include "common/dispatch_tables.h"
-#include "seams/clock.h"
 #include "common/number_text.h"
 #include "korvex_sample/sample_database.h"
 #include "mapfeed/earth_writers.h"
 #include "platform/files/real_file_system.h"
 #include "platform/jet/jet_dispatch_db.h"
 #include "platform/workstation/workstation.h"
+#include "seams/clock.h"
 #include "shell/main_form.h"
 #include "site/section_dispatcher.h"
 

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "common/number_text.h"
-#include "korvex_sample/sample_database.h"
 #include "dispatch_schema/dispatch_schema.h"
+#include "korvex_sample/sample_database.h"
 #include "platform/jet/jet_dispatch_db.h"
 #include "platform/jet/jet_file.h"
 #include "platform/jet/jet_header.h"

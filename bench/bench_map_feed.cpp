@@ -19,12 +19,12 @@
 #include <string_view>
 #include <system_error>
 
-#include "seams/clock.h"
 #include "common/number_text.h"
 #include "korvex_sample/sample_database.h"
 #include "mapfeed/google_earth.h"
 #include "platform/files/real_file_system.h"
 #include "platform/jet/jet_dispatch_db.h"
+#include "seams/clock.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "seams/dispatch_db.h"
 #include "common/utf8.h"
+#include "seams/dispatch_db.h"
 
 namespace vantrel::Z5Common32 {
 namespace {

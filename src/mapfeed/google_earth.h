@@ -19,10 +19,10 @@
 #include <cstdint>
 #include <string>
 
+#include "common/status.h"
 #include "seams/clock.h"
 #include "seams/dispatch_db.h"
 #include "seams/file_system.h"
-#include "common/status.h"
 
 namespace GoogleEarth {
 

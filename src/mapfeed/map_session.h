@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "common/db_value.h"
-#include "seams/dispatch_db.h"
 #include "common/status.h"
+#include "seams/dispatch_db.h"
 
 namespace GoogleEarth {
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "common/status.h"
 #include "seams/clock.h"
 #include "seams/dispatch_db.h"
 #include "seams/file_system.h"
-#include "common/status.h"
 #include "seams/site_state.h"
 
 namespace vantrel {

@@ -16,21 +16,21 @@
 #include <string>
 #include <vector>
 
+#include "common/status.h"
 #include "seams/clock.h"
 #include "seams/dispatch_db.h"
 #include "seams/event_pump.h"
 #include "seams/file_system.h"
 #include "seams/ftp.h"
-#include "common/status.h"
 #include "seams/map_writers.h"
 #include "seams/section_dispatcher.h"
+#include "seams/site_host.h"
+#include "seams/site_state.h"
+#include "seams/view.h"
+#include "seams/workstation.h"
 #include "shell/settings.h"
 #include "shell/tray_record.h"
 #include "shell/update_slots.h"
-#include "seams/view.h"
-#include "seams/workstation.h"
-#include "seams/site_host.h"
-#include "seams/site_state.h"
 
 namespace vantrel::shell {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "seams/dispatch_db.h"
 #include "common/status.h"
+#include "seams/dispatch_db.h"
 #include "seams/site_host.h"
 
 namespace vantrel::site {

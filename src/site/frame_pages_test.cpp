@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "support/expected_pages.h"
-#include "support/site_fixture.h"
 #include "support/recording_host.h"
+#include "support/site_fixture.h"
 
 namespace vantrel::site {
 namespace {

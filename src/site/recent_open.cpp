@@ -8,8 +8,8 @@
 
 #include "common/date_time.h"
 #include "common/db_value.h"
-#include "seams/dispatch_db.h"
 #include "common/z5common32.h"
+#include "seams/dispatch_db.h"
 #include "site/db_rows.h"
 #include "site/html_escape.h"
 #include "site/incident_cells.h"

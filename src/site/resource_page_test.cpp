@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "support/expected_pages.h"
 #include "site/save_array.h"
-#include "support/site_fixture.h"
-#include "support/recording_host.h"
 #include "site/table_grid.h"
+#include "support/expected_pages.h"
+#include "support/recording_host.h"
+#include "support/site_fixture.h"
 
 namespace vantrel::site {
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "common/status.h"
-#include "site/page_file.h"
 #include "seams/site_host.h"
+#include "site/page_file.h"
 
 namespace vantrel::site {
 

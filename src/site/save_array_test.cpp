@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
+#include "site/table_grid.h"
 #include "support/expected_pages.h"
 #include "support/recording_host.h"
-#include "site/table_grid.h"
 
 namespace vantrel::site {
 namespace {

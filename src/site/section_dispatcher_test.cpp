@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "support/site_fixture.h"
 #include "support/recording_host.h"
+#include "support/site_fixture.h"
 
 namespace vantrel::site {
 namespace {

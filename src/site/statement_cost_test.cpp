@@ -7,8 +7,8 @@
 #include "platform/jet/jet_dispatch_db.h"
 #include "site/section_dispatcher.h"
 #include "support/expected_pages.h"
-#include "support/site_fixture.h"
 #include "support/recording_host.h"
+#include "support/site_fixture.h"
 
 namespace vantrel::site {
 namespace {

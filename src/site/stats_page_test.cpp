@@ -5,9 +5,9 @@
 #include <chrono>
 #include <ctime>
 
-#include "support/site_fixture.h"
-#include "support/recording_host.h"
 #include "support/mdb_damage.h"
+#include "support/recording_host.h"
+#include "support/site_fixture.h"
 
 namespace vantrel::site {
 namespace {

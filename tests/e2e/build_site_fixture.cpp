@@ -14,14 +14,14 @@
 #include <memory>
 #include <string>
 
-#include "seams/clock.h"
-#include "seams/dispatch_db.h"
 #include "dispatch_schema/dispatch_schema.h"
 #include "jet_writer/jet_writer.h"
 #include "platform/files/real_file_system.h"
 #include "platform/jet/jet_dispatch_db.h"
-#include "site/section_dispatcher.h"
+#include "seams/clock.h"
+#include "seams/dispatch_db.h"
 #include "seams/site_host.h"
+#include "site/section_dispatcher.h"
 
 namespace {
 

@@ -21,9 +21,9 @@
 #include <unistd.h>
 
 #include "common/dispatch_tables.h"
-#include "seams/dispatch_db.h"
 #include "platform/jet/jet_file.h"
 #include "platform/jet/jet_header.h"
+#include "seams/dispatch_db.h"
 #include "support/test_support.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "platform/jet/jet_dispatch_db.h"
-#include "platform/jet/jet_header.h"
 #include "platform/jet/jet_file.h"
+#include "platform/jet/jet_header.h"
 
 namespace {
 

@@ -13,14 +13,14 @@
 #include <utility>
 #include <vector>
 
+#include "jet_writer/jet_writer.h"
+#include "platform/files/real_file_system.h"
+#include "platform/workstation/workstation.h"
 #include "seams/clock.h"
 #include "seams/dispatch_db.h"
 #include "seams/event_pump.h"
 #include "seams/ftp.h"
-#include "platform/workstation/workstation.h"
 #include "shell/main_form.h"
-#include "jet_writer/jet_writer.h"
-#include "platform/files/real_file_system.h"
 #include "support/counting_pump.h"
 #include "support/test_support.h"
 

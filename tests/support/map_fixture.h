@@ -13,10 +13,10 @@
 #include <string_view>
 #include <vector>
 
-#include "seams/clock.h"
-#include "seams/dispatch_db.h"
 #include "jet_writer/jet_writer.h"
 #include "mapfeed/google_earth.h"
+#include "seams/clock.h"
+#include "seams/dispatch_db.h"
 #include "support/faulty_file_system.h"
 #include "support/fixture_cells.h"
 #include "support/test_support.h"

@@ -8,9 +8,9 @@
 #include <nlohmann/json.hpp>
 
 #include "common/number_text.h"
-#include "support/mdb_readers.h"
 #include "platform/jet/jet_file.h"
 #include "platform/jet/jet_header.h"
+#include "support/mdb_readers.h"
 
 namespace vantrel::test_support {
 

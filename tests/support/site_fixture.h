@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "seams/dispatch_db.h"
 #include "dispatch_schema/dispatch_schema.h"
 #include "jet_writer/jet_writer.h"
-#include "support/fixture_cells.h"
 #include "platform/jet/jet_dispatch_db.h"
+#include "seams/dispatch_db.h"
+#include "support/fixture_cells.h"
 
 namespace vantrel::test_support {
 

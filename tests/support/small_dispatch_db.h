@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "seams/dispatch_db.h"
 #include "jet_writer/jet_writer.h"
+#include "seams/dispatch_db.h"
 #include "support/test_support.h"
 
 namespace vantrel::test_support {

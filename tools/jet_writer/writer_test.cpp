@@ -9,8 +9,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "support/mdb_readers.h"
 #include "jet_writer/jet_writer.h"
+#include "support/mdb_readers.h"
 #include "support/roundtrip_check.h"
 
 namespace jet_writer {

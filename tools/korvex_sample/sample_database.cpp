@@ -6,11 +6,11 @@
 #include <filesystem>
 
 #include "common/number_text.h"
+#include "dispatch_schema/dispatch_schema.h"
 #include "korvex_sample/background_picture.h"
-#include "platform/files/atomic_writer.h"
 #include "korvex_sample/json_form.h"
 #include "korvex_sample/sample_parts.h"
-#include "dispatch_schema/dispatch_schema.h"
+#include "platform/files/atomic_writer.h"
 
 namespace korvex_sample {
 

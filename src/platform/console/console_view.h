@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "seams/event_pump.h"
 #include "platform/console/console_log.h"
+#include "seams/event_pump.h"
 #include "seams/monotonic_clock.h"
 #include "seams/view.h"
 

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "seams/ftp.h"
 #include "common/status.h"
+#include "seams/ftp.h"
 
 namespace vantrel::ftp {
 

@@ -10,8 +10,8 @@
 
 #include "common/number_text.h"
 #include "platform/ftp/curl_ftp.h"
-#include "support/ftp_test_server.h"
 #include "support/counting_pump.h"
+#include "support/ftp_test_server.h"
 #include "support/test_support.h"
 
 namespace vantrel {

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "seams/dispatch_db.h"
 #include "platform/jet/db_file.h"
 #include "platform/jet/sqlite_store.h"
+#include "seams/dispatch_db.h"
 
 namespace vantrel {
 

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/jet/jet_dispatch_db.h"
 #include "dispatch_schema/dispatch_schema.h"
+#include "platform/jet/jet_dispatch_db.h"
 #include "support/small_dispatch_db.h"
 
 namespace vantrel::jet {

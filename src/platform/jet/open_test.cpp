@@ -5,8 +5,8 @@
 
 #include <fstream>
 
-#include "platform/jet/jet_dispatch_db.h"
 #include "dispatch_schema/dispatch_schema.h"
+#include "platform/jet/jet_dispatch_db.h"
 #include "support/small_dispatch_db.h"
 
 namespace vantrel::jet {

@@ -19,10 +19,10 @@
 #include "korvex_sample/sample_database.h"
 #include "platform/jet/date_key.h"
 #include "platform/jet/jet_file.h"
-#include "support/small_dispatch_db.h"
 #include "platform/jet/jet_header.h"
 #include "support/mdb_json.h"
 #include "support/mdb_readers.h"
+#include "support/small_dispatch_db.h"
 #include "support/test_support.h"
 
 namespace vantrel::jet {
