@@ -1,6 +1,6 @@
 #pragma once
-// TrayData: the program's one notification-area record. The front end shows what it holds;
-// the form refills it before every icon change.
+// TrayData (of ModSysTray): the program's one notification-area record. The front end shows
+// what it holds; the form refills it before every icon change.
 
 #include <cstddef>
 #include <string>
