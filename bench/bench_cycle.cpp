@@ -27,15 +27,17 @@
 #include <string>
 #include <vector>
 
-#include "app/site_sections.h"
 #include "app/upload_layer.h"
-#include "common/clock.h"
+#include "common/dispatch_tables.h"
 #include "common/number_text.h"
 #include "korvex_sample/sample_database.h"
 #include "mapfeed/earth_writers.h"
+#include "platform/files/real_file_system.h"
 #include "platform/jet/jet_dispatch_db.h"
 #include "platform/workstation/workstation.h"
-#include "shell/frm_vantrel_p.h"
+#include "seams/clock.h"
+#include "shell/main_form.h"
+#include "site/section_dispatcher.h"
 
 extern char** environ;
 
@@ -123,11 +125,12 @@ int RunCycles(const fs::path& dir, bool statements) {
   options.path = (dir / "Korvex.mdb").string();
   auto db = vantrel::MakeJetDispatchDb(options);
   auto uploads = vantrel::app::MakeUploadLayer(settings, &pump);
-  vantrel::app::SiteSections sections;
+  vantrel::files::RealFileSystem files;
+  vantrel::site::SiteSectionDispatcher dispatcher;
   GoogleEarth::EarthWriters maps(GoogleEarth::MapPlace{
-      *db, clock, settings.DispatchDir, settings.MapServiceAddress, settings.GeneralDateFormat, {}});
-  vantrel::shell::frmVantrelP form(
-      vantrel::shell::FormParts{clock, pump, view, *db, *uploads, sections, maps, machine, settings});
+      *db, clock, settings.DispatchDir, settings.MapServiceAddress, settings.GeneralDateFormat, files});
+  vantrel::shell::frmVantrelP form(vantrel::shell::FormParts{clock, pump, view, *db, files, *uploads,
+                                                             dispatcher, maps, machine, settings});
 
   auto cycle_ok = [&](const char* which) {
     const auto& cycle = form.LastCycle();
@@ -160,7 +163,7 @@ int RunCycles(const fs::path& dir, bool statements) {
   const auto stats_first = vantrel::JetStats(*db);
 
   // Second cycle on the unchanged file: every slot due again.
-  for (std::int32_t slot = 1; slot <= form.lSlots; ++slot) form.lCountdown[slot] = 0;
+  for (std::int32_t slot = 1; slot <= form.Slots.lSlots; ++slot) form.Slots.BringForward(slot, 0);
   start = Steady::now();
   cpu = CpuSeconds();
   form.Timer1_Timer();
@@ -289,7 +292,7 @@ bool Prepare(const fs::path& dir, const Size& size) {
   options.strikes = size.strikes;
   options.out = dir / "Korvex.mdb";
   options.params.push_back({"WebIP", "file://" + (dir / "www").string()});
-  const vantrel::Status written = jet4::WriteDatabase(korvex_sample::BuildSampleDatabase(options), options.out);
+  const vantrel::Status written = jet_writer::WriteDatabase(korvex_sample::BuildSampleDatabase(options), options.out);
   if (!written.ok()) {
     std::fprintf(stderr, "bench_cycle: %s\n", written.message().c_str());
     return false;

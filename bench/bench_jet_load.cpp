@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "common/number_text.h"
+#include "dispatch_schema/dispatch_schema.h"
 #include "korvex_sample/sample_database.h"
 #include "platform/jet/jet_dispatch_db.h"
 #include "platform/jet/jet_file.h"
@@ -25,9 +26,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const char* const kTables[] = {"Param",      "Version",  "Incident", "IncidentType", "IncidentJobCode",
-                               "IncidentIC", "FireInfo", "Resource", "Status",       "IDL",
-                               "CDPGroup",   "Lightning", "VTFields", "DBTime"};
+// The tables of the sample database, every one of which a cycle reads.
+const auto& kTables = dispatch_schema::kTableNames;
 
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
@@ -50,7 +50,7 @@ int Bench(const Size& size, const std::filesystem::path& path) {
   options.resources = size.resources;
   options.strikes = size.strikes;
   options.out = path;
-  if (auto written = jet4::WriteDatabase(korvex_sample::BuildSampleDatabase(options), path); !written.ok()) {
+  if (auto written = jet_writer::WriteDatabase(korvex_sample::BuildSampleDatabase(options), path); !written.ok()) {
     std::fprintf(stderr, "bench_jet_load: %s\n", written.message().c_str());
     return 1;
   }
@@ -71,7 +71,8 @@ int Bench(const Size& size, const std::filesystem::path& path) {
       return 1;
     }
     rows = 0;
-    for (const char* table : kTables) {
+    for (const std::string_view name : kTables) {
+      const std::string table(name);
       auto result = db->Query(std::string("SELECT Count(*) AS Ct FROM ") + table);
       if (!result.ok()) {
         std::fprintf(stderr, "bench_jet_load: %s\n", result.status().message().c_str());
@@ -92,7 +93,8 @@ int Bench(const Size& size, const std::filesystem::path& path) {
       std::fprintf(stderr, "bench_jet_load: %s\n", file.status().message().c_str());
       return 1;
     }
-    for (const char* table : kTables) {
+    for (const std::string_view name : kTables) {
+      const std::string table(name);
       const vantrel::Status read = file.value()->ReadRows(
           table, [](const std::vector<vantrel::DbValue>&) { return vantrel::Status::Ok(); });
       if (!read.ok()) {
@@ -103,7 +105,8 @@ int Bench(const Size& size, const std::filesystem::path& path) {
     best_decode = std::min(best_decode, Seconds(start));
 
     start = Clock::now();
-    for (const char* table : kTables) {
+    for (const std::string_view name : kTables) {
+      const std::string table(name);
       const std::string command = "mdb-export '" + path.string() + "' " + table + " > /dev/null";
       if (std::system(command.c_str()) != 0) {
         std::fprintf(stderr, "bench_jet_load: mdb-export failed\n");

@@ -56,10 +56,10 @@ int main(int argc, char** argv) {
   const std::filesystem::path file = folder.path / "Korvex.mdb";
 
   const auto build_start = std::chrono::steady_clock::now();
-  const jet4::Database db = korvex_sample::BuildSampleDatabase(options);
+  const jet_writer::Database db = korvex_sample::BuildSampleDatabase(options);
   const double build_seconds = SecondsSince(build_start);
   const auto write_start = std::chrono::steady_clock::now();
-  const vantrel::Status written = jet4::WriteDatabase(db, file);
+  const vantrel::Status written = jet_writer::WriteDatabase(db, file);
   const double write_seconds = SecondsSince(write_start);
   if (!written.ok()) {
     std::fprintf(stderr, "bench_korvex_sample: %s\n", written.message().c_str());

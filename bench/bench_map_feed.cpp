@@ -19,11 +19,12 @@
 #include <string_view>
 #include <system_error>
 
-#include "common/clock.h"
 #include "common/number_text.h"
 #include "korvex_sample/sample_database.h"
 #include "mapfeed/google_earth.h"
+#include "platform/files/real_file_system.h"
 #include "platform/jet/jet_dispatch_db.h"
+#include "seams/clock.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ int main(int argc, char** argv) {
   ScratchFolder folder{pattern};
   const std::filesystem::path file = folder.path / "Korvex.mdb";
   if (vantrel::Status written =
-          jet4::WriteDatabase(korvex_sample::BuildSampleDatabase(options), file);
+          jet_writer::WriteDatabase(korvex_sample::BuildSampleDatabase(options), file);
       !written.ok()) {
     std::fprintf(stderr, "bench_map_feed: %s\n", written.message().c_str());
     return 1;
@@ -88,8 +89,9 @@ int main(int argc, char** argv) {
   // The sample's last day, in the afternoon.
   vantrel::FixedClock clock(
       vantrel::DateTime{options.today.year, options.today.month, options.today.day, 15, 0, 0});
+  vantrel::files::RealFileSystem files;
   const GoogleEarth::MapPlace place{*db, clock, folder.path.string(), "http://maps.google.com",
-                                    "",  {}};
+                                    "",  files};
   GoogleEarth::MapShared shared;
 
   struct Run {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Publishes the same sample database with two builds of Vantrel and compares every page
-# they built and uploaded, the "Prepared" and "created" stamps aside: a change that must not
-# alter any page is checked on a large database this way.
+# they built and uploaded, the "Prepared" and "created" stamps aside, the map documents and
+# the network-link file in the dispatch folder, and the log without its times: a change that
+# must not alter any page, document or message is checked on a large database this way.
 #   bench/compare-pages.sh BEFORE_BUILD AFTER_BUILD [INCIDENTS] [OUT_DIR]
 # BEFORE_BUILD and AFTER_BUILD are build folders holding src/app/vantrel and
 # tools/korvex_sample/korvex-sample; INCIDENTS defaults to 100000 (resources 1.2 %, strikes
@@ -37,6 +38,8 @@ INI
 }
 
 masked() { sed -E 's/\(Prepared [0-9/ :]+\)/(Prepared X)/; s/created: [0-9/ :APM]+/created: X/' "$1"; }
+# The run's own folder appears in the network-link file and in the log.
+unfoldered() { sed -E "s#$out/(before|after)#OUT#g; s/^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9:]{8} //" "$1"; }
 
 run before "$before"
 run after "$after"
@@ -54,6 +57,14 @@ for folder in work www/vantrel feed; do
     fi
   done
 done
-count=$(find "$out/before/work" "$out/before/www/vantrel" "$out/before/feed" -type f | wc -l)
+for f in "$out/before"/*.kml "$out/before/output.txt"; do
+  name="$(basename "$f")"
+  if ! cmp -s <(unfoldered "$f") <(unfoldered "$out/after/$name"); then
+    echo "compare-pages: $name differs"
+    status=1
+  fi
+done
+count=$(find "$out/before/work" "$out/before/www/vantrel" "$out/before/feed" "$out/before"/*.kml \
+  "$out/before/output.txt" -type f | wc -l)
 [ "$status" -eq 0 ] && echo "compare-pages: all $count files the same ($out)"
 exit "$status"

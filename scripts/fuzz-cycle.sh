@@ -36,7 +36,7 @@ status=0
 pids=""
 i=0
 while [ "$i" -lt "$jobs" ]; do
-  "$build/tests/vantrel_cycle_fuzz" "$build/src/app/vantrel" "$build/tools/korvex_sample/korvex-sample" \
+  "$build/tests/fuzz/vantrel_cycle_fuzz" "$build/src/app/vantrel" "$build/tools/korvex_sample/korvex-sample" \
     "$findings" --runs "$runs" --seed $((seed + i)) --time "$seconds" &
   pids="$pids $!"
   i=$((i + 1))

@@ -44,7 +44,7 @@ if [ -n "$runs" ]; then
 fi
 rm -rf "$seeds"
 mkdir -p "$seeds" "$corpus" "$findings"
-"$build/src/platform/jet/fuzz_seed_mdb" "$seeds"
+"$build/tests/fuzz/fuzz_seed_mdb" "$seeds"
 if [ -d "$shared/access-samples" ]; then
   for f in "$shared"/access-samples/*.mdb; do cp "$f" "$seeds/"; done
 fi
@@ -66,6 +66,6 @@ fi
 
 cd "$findings"
 # shellcheck disable=SC2086
-exec $norandom "$build/src/platform/jet/fuzz_mdb_load" "$corpus" "$seeds" $limits \
+exec $norandom "$build/tests/fuzz/fuzz_mdb_load" "$corpus" "$seeds" $limits \
   -max_total_time="$seconds" -max_len=300000 -timeout=20 -rss_limit_mb=2048 \
   -print_final_stats=1 -close_fd_mask=2

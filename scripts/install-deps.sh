@@ -37,7 +37,8 @@ if [ "$tests" -eq 1 ]; then
     git libgtest-dev libgmock-dev
     # mdbtools' command-line readers, beside the program's own reader
     mdbtools
-    clang libclang-rt-14-dev
+    # the fuzzers, and clang-tidy on the product folders
+    clang libclang-rt-14-dev clang-tidy
     # FTP servers, window and tray
     python3 python3-pyftpdlib python3-openssl vsftpd openssl
     xvfb xauth trayer xdotool x11-utils imagemagick

@@ -3,7 +3,7 @@
 // started from a terminal or a service manager leaves the same record as a headless one.
 
 #include "platform/console/console_view.h"
-#include "shell/view.h"
+#include "seams/view.h"
 
 namespace vantrel::app {
 

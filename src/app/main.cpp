@@ -20,17 +20,19 @@
 #include "app/once_result.h"
 #include "app/reloadable_parts.h"
 #include "app/settings_file.h"
-#include "app/site_sections.h"
 #include "app/start_line.h"
 #include "app/upload_layer.h"
 #include "mapfeed/earth_writers.h"
 #include "platform/console/console_log.h"
 #include "platform/console/console_view.h"
+#include "platform/console/steady_clock.h"
+#include "platform/files/real_file_system.h"
 #include "platform/jet/jet_dispatch_db.h"
 #include "platform/workstation/instance_lock.h"
 #include "platform/workstation/system_clock.h"
 #include "platform/workstation/workstation.h"
-#include "shell/frm_vantrel_p.h"
+#include "shell/main_form.h"
+#include "site/section_dispatcher.h"
 #ifdef VANTREL_HAVE_QT
 #include "platform/ui/qt_front_end.h"
 #endif
@@ -175,9 +177,10 @@ int Run(int argc, char** argv) {
   }
 
   ReloadableDb db(MakeJetDispatchDb(DbOptions(settings)));
-  SiteSections sections;
+  files::RealFileSystem files;
+  site::SiteSectionDispatcher dispatcher;
   GoogleEarth::EarthWriters maps(GoogleEarth::MapPlace{
-      db, clock, settings.DispatchDir, settings.MapServiceAddress, settings.GeneralDateFormat, {}});
+      db, clock, settings.DispatchDir, settings.MapServiceAddress, settings.GeneralDateFormat, files});
   workstation::PosixWorkstation machine(ws_env);
   console::SteadyClock steady;
 
@@ -225,7 +228,7 @@ int Run(int argc, char** argv) {
           qt_uploads = std::make_unique<ReloadableFtp>(MakeUploadLayer(settings, &qt_pump));
           qt_echo_view = std::make_unique<EchoView>(qt_view, echo);
           qt_form = std::make_unique<shell::frmVantrelP>(shell::FormParts{
-              clock, qt_pump, *qt_echo_view, db, *qt_uploads, sections, maps, machine, settings});
+              clock, qt_pump, *qt_echo_view, db, files, *qt_uploads, dispatcher, maps, machine, settings});
           if (Status s = qt_form->Form_Load(); !s.ok()) {
             log.Write(Severity::kError, s.message());
             qt_view.Quit(kExitCannotStart);
@@ -259,7 +262,7 @@ int Run(int argc, char** argv) {
   console::ConsoleEventPump pump;
   ReloadableFtp uploads(MakeUploadLayer(settings, &pump));
 
-  shell::frmVantrelP form(shell::FormParts{clock, pump, view, db, uploads, sections, maps, machine, settings});
+  shell::frmVantrelP form(shell::FormParts{clock, pump, view, db, files, uploads, dispatcher, maps, machine, settings});
   pump.Attach(&form);
   if (Status loaded_form = form.Form_Load(); !loaded_form.ok()) {
     log.Write(Severity::kError, loaded_form.message());

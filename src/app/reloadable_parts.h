@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "common/dispatch_db.h"
-#include "common/ftp.h"
+#include "seams/dispatch_db.h"
+#include "seams/ftp.h"
 
 namespace vantrel::app {
 

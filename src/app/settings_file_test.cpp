@@ -9,29 +9,24 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_support.h"
+
 namespace vantrel::app {
 namespace {
 namespace fs = std::filesystem;
 
-std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using test_support::ReadFile;
 
 class SettingsFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "vantrel-ini-XXXXXX").string();
-    dir_ = ::mkdtemp(tmpl.data());
-  }
-  void TearDown() override { fs::remove_all(dir_); }
   std::string Write(const std::string& text, fs::perms perms = fs::perms::owner_read | fs::perms::owner_write) {
     const std::string path = dir_ + "/vantrel.ini";
     std::ofstream(path, std::ios::binary) << text;
     fs::permissions(path, perms);
     return path;
   }
-  std::string dir_;
+  test_support::TempDir folder_{"vantrel-ini"};
+  std::string dir_ = folder_.path().string();
 };
 
 TEST_F(SettingsFileTest, ReadsTheVantrelSectionAndTheEnvironmentWins) {
@@ -193,7 +188,7 @@ TEST_F(SettingsFileTest, TheExampleFileNamesEveryKeyWithItsDefault) {
                          {"/packaging/windows/vantrel.ini", "C:\\Korvex"}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.file);
-    const std::string example = ReadWholeFile(std::string(VANTREL_SOURCE_DIR) + c.file);
+    const std::string example = ReadFile(std::string(VANTREL_SOURCE_DIR) + c.file);
     ASSERT_FALSE(example.empty());
     auto got = ReadSettings(Write(example), true, {}, "/p", "/");
     ASSERT_TRUE(got.ok()) << got.status().message();

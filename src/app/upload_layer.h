@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "common/event_pump.h"
-#include "common/ftp.h"
+#include "seams/event_pump.h"
+#include "seams/ftp.h"
 #include "shell/settings.h"
 
 namespace vantrel::app {

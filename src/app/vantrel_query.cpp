@@ -11,9 +11,9 @@
 
 #include "app/read_only_statement.h"
 #include "app/settings_file.h"
-#include "common/dispatch_db.h"
 #include "common/visible_text.h"
 #include "platform/jet/jet_dispatch_db.h"
+#include "seams/dispatch_db.h"
 
 extern char** environ;
 

@@ -1,4 +1,4 @@
-#include "common/dispatch_db.h"
+#include "common/dispatch_tables.h"
 
 namespace vantrel {
 

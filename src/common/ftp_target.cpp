@@ -1,4 +1,4 @@
-#include "common/ftp.h"
+#include "common/ftp_target.h"
 
 namespace vantrel {
 namespace {

@@ -1,12 +1,9 @@
 #include "common/replacing_file.h"
 
-#include <cerrno>
-#include <system_error>
-
 namespace vantrel {
 
-ReplacingFile::ReplacingFile(std::string kind, WriteFault fault)
-    : kind_(std::move(kind)), fault_(std::move(fault)) {}
+ReplacingFile::ReplacingFile(std::string kind, FileSystem& files)
+    : kind_(std::move(kind)), files_(files) {}
 
 ReplacingFile::~ReplacingFile() { Abandon(); }
 
@@ -15,45 +12,22 @@ Status ReplacingFile::Open(const std::filesystem::path& target) {
     return Error(ErrorCode::kInternal, "cannot open " + kind_ + " " + target.string() + ": " +
                                            kind_ + " " + target_.string() + " is still open");
   target_ = target;
-  temp_ = target;
-  temp_ += ".tmp";
-  written_ = 0;
-  file_.clear();
-  errno = 0;
-  file_.open(temp_, std::ios::out | std::ios::binary | std::ios::trunc);
-  if (!file_.is_open()) {
-    const int error_number = errno;
-    temp_.clear();
-    return Error(ErrorCode::kIo, "cannot open " + kind_ + " " + target_.string() + ": " +
-                                     std::generic_category().message(error_number));
-  }
+  Result<std::unique_ptr<AtomicFile>> file = files_.CreateAtomic(target);
+  if (!file.ok())
+    return Error(ErrorCode::kIo,
+                 "cannot open " + kind_ + " " + target_.string() + ": " + file.status().message());
+  file_ = std::move(file).value();
   return Status::Ok();
-}
-
-Status ReplacingFile::Fail(const std::string& what, int error_number) {
-  Abandon();
-  std::string reason = error_number != 0 ? std::generic_category().message(error_number)
-                                         : std::string("write failed");
-  return Error(ErrorCode::kIo,
-               "cannot " + what + " " + kind_ + " " + target_.string() + ": " + reason);
 }
 
 Status ReplacingFile::Write(std::string_view text) {
   if (!IsOpen())
     return Error(ErrorCode::kInternal, "no " + kind_ + " is open for " + target_.string());
-  if (fault_) {
-    Status injected = fault_(written_);
-    if (!injected.ok()) {
-      Abandon();
-      return Error(injected.code(),
-                   "cannot write " + kind_ + " " + target_.string() + ": " + injected.message());
-    }
-  }
-  errno = 0;
-  file_.write(text.data(), static_cast<std::streamsize>(text.size()));
-  if (!file_) return Fail("write", errno);
-  written_ += text.size();
-  return Status::Ok();
+  Status written = file_->Write(text);
+  if (written.ok()) return written;
+  Abandon();
+  return Error(ErrorCode::kIo,
+               "cannot write " + kind_ + " " + target_.string() + ": " + written.message());
 }
 
 Status ReplacingFile::WriteLine(std::string_view text) {
@@ -64,31 +38,14 @@ Status ReplacingFile::WriteLine(std::string_view text) {
 Status ReplacingFile::Close() {
   if (!IsOpen())
     return Error(ErrorCode::kInternal, "no " + kind_ + " is open for " + target_.string());
-  errno = 0;
-  file_.flush();
-  if (!file_) return Fail("write", errno);
-  errno = 0;
-  file_.close();
-  if (!file_) return Fail("write", errno);
-  std::error_code ec;
-  std::filesystem::rename(temp_, target_, ec);
-  if (ec) {
-    Abandon();
-    return Error(ErrorCode::kIo,
-                 "cannot replace " + kind_ + " " + target_.string() + ": " + ec.message());
-  }
-  temp_.clear();
-  return Status::Ok();
+  Status committed = file_->Commit();
+  const bool renaming = file_->FailedStep() == FileStep::kRename;
+  file_.reset();
+  if (committed.ok()) return committed;
+  return Error(ErrorCode::kIo, std::string(renaming ? "cannot replace " : "cannot write ") + kind_ +
+                                   " " + target_.string() + ": " + committed.message());
 }
 
-void ReplacingFile::Abandon() {
-  if (file_.is_open()) file_.close();
-  file_.clear();
-  if (!temp_.empty()) {
-    std::error_code ec;
-    std::filesystem::remove(temp_, ec);  // a folder that is gone has nothing to clean up
-    temp_.clear();
-  }
-}
+void ReplacingFile::Abandon() { file_.reset(); }
 
 }  // namespace vantrel

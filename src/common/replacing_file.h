@@ -6,27 +6,24 @@
 // Earth reloading the file) sees the previous file or the new one whole, never half of one.
 // If a write fails, or the object is destroyed before Close(), the temporary file is removed
 // and the previous target stays as it was. Text is written as given (UTF-8, no byte-order
-// mark); WriteLine ends lines in CR LF.
+// mark); WriteLine ends lines in CR LF. The file is written through a FileSystem's
+// AtomicFile.
 
-#include <cstddef>
 #include <filesystem>
-#include <fstream>
-#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "common/status.h"
+#include "seams/file_system.h"
 
 namespace vantrel {
 
-// Failure injection for tests: called before each write with the number of bytes already
-// written; a non-ok Status makes that write fail as a refusing disk would.
-using WriteFault = std::function<Status(std::size_t written)>;
-
 class ReplacingFile {
  public:
-  // |kind| names the file in messages ("page file", "map document").
-  explicit ReplacingFile(std::string kind, WriteFault fault = {});
+  // |kind| names the file in messages ("page file", "map document"); |files| outlives the
+  // object.
+  ReplacingFile(std::string kind, FileSystem& files);
   ~ReplacingFile();
   ReplacingFile(const ReplacingFile&) = delete;
   ReplacingFile& operator=(const ReplacingFile&) = delete;
@@ -38,24 +35,20 @@ class ReplacingFile {
   Status WriteLine(std::string_view text);
   // |text| with no line end: the next write continues the line.
   Status Write(std::string_view text);
-  // Finishes the file: flushes, closes and renames it over the target. On failure the
+  // Finishes the file: writes it out, closes and renames it over the target. On failure the
   // temporary file is removed and the target is unchanged.
   Status Close();
   // Drops an unfinished file; the target is unchanged.
   void Abandon();
 
-  bool IsOpen() const { return file_.is_open(); }
+  bool IsOpen() const { return file_ != nullptr; }
   const std::filesystem::path& Target() const { return target_; }
 
  private:
-  Status Fail(const std::string& what, int error_number);
-
   std::string kind_;
-  WriteFault fault_;
-  std::ofstream file_;
+  FileSystem& files_;
+  std::unique_ptr<AtomicFile> file_;
   std::filesystem::path target_;
-  std::filesystem::path temp_;
-  std::size_t written_ = 0;
 };
 
 }  // namespace vantrel

@@ -58,6 +58,9 @@ class [[nodiscard]] Result {
   const T* operator->() const { return &*value_; }
   T& operator*() & { return *value_; }
   const T& operator*() const& { return *value_; }
+  // The value, or |fallback| on an error, which is dropped: for a caller that reads a failed
+  // step as its default on purpose.
+  T value_or(T fallback) const& { return ok() ? *value_ : std::move(fallback); }
 
  private:
   Status status_;
@@ -66,9 +69,14 @@ class [[nodiscard]] Result {
 
 }  // namespace vantrel
 
-// Returns early from the enclosing function when |expr| is not ok.
-#define VANTREL_RETURN_IF_ERROR(expr)            \
-  do {                                           \
-    ::vantrel::Status vantrel_status_ = (expr);  \
-    if (!vantrel_status_.ok()) return vantrel_status_; \
+// Returns early from the enclosing function when |expr| is not ok. Each use has a name of
+// its own, so that one inside another's argument (a lambda) does not shadow it.
+#define VANTREL_RETURN_IF_ERROR(expr) \
+  VANTREL_RETURN_IF_ERROR_NAMED_(expr, VANTREL_STATUS_CONCAT_(vantrel_status_, __COUNTER__))
+#define VANTREL_RETURN_IF_ERROR_NAMED_(expr, name) \
+  do {                                             \
+    ::vantrel::Status name = (expr);               \
+    if (!name.ok()) return name;                   \
   } while (0)
+#define VANTREL_STATUS_CONCAT_(a, b) VANTREL_STATUS_CONCAT2_(a, b)
+#define VANTREL_STATUS_CONCAT2_(a, b) a##b

@@ -1,15 +1,18 @@
+// Z5Common32: parameter lookups on the dispatch database and the small value helpers.
+
 #include "common/z5common32.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 
-#include "common/dispatch_db.h"
 #include "common/utf8.h"
+#include "seams/dispatch_db.h"
 
-namespace Z5Common32 {
+namespace vantrel::Z5Common32 {
 namespace {
 
 bool IsIgnoredBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
@@ -22,24 +25,20 @@ std::string TrimBlanks(std::string_view s) {
   return std::string(s.substr(b, e - b));
 }
 
-// Reads the first row of the Param lookup for |code|; false when there is none.
-bool ParamRow(vantrel::DispatchDb& db, std::string_view code, std::string_view field,
-              std::string& text, std::string* error) {
-  auto result = db.Query("SELECT * FROM Param WHERE ParamCode = ?",
-                         {vantrel::DbValue(std::string(code))});
-  if (!result.ok()) {
-    if (error) *error = result.status().message();
-    return false;
-  }
-  auto& snapshot = *result.value();
-  bool found = false;
+// |field| of the first row of the Param lookup for |code| as text; nullopt when there is no
+// row.
+Result<std::optional<std::string>> ParamRow(DispatchDb& db, std::string_view code,
+                                            std::string_view field) {
+  auto result = db.Query("SELECT * FROM Param WHERE ParamCode = ?", {DbValue(std::string(code))});
+  if (!result.ok()) return result.status();
+  Snapshot& snapshot = *result.value();
+  Result<std::optional<std::string>> found = std::optional<std::string>();
   if (snapshot.RecordCount() != 0 && !snapshot.EndOfFile()) {
-    auto value = snapshot.Text(field);
+    Result<std::string> value = snapshot.Text(field);
     if (value.ok()) {
-      text = value.value();
-      found = true;
-    } else if (error) {
-      *error = value.status().message();
+      found = std::optional<std::string>(std::move(value).value());
+    } else {
+      found = value.status();
     }
   }
   snapshot.Close();
@@ -114,16 +113,17 @@ std::int16_t RoundToInt16(double value) {
   return static_cast<std::int16_t>(r);
 }
 
-std::int32_t GetParamVal(vantrel::DispatchDb& db, std::string_view code, std::string* error) {
-  std::string text;
-  if (!ParamRow(db, code, "ParamVal", text, error)) return 0;
-  return RoundToInt32(LeadingNumber(text));
+Result<std::int32_t> GetParamVal(DispatchDb& db, std::string_view code) {
+  Result<std::optional<std::string>> text = ParamRow(db, code, "ParamVal");
+  if (!text.ok()) return text.status();
+  if (!text->has_value()) return std::int32_t{0};
+  return RoundToInt32(LeadingNumber(**text));
 }
 
-std::string GetParamText(vantrel::DispatchDb& db, std::string_view code, std::string* error) {
-  std::string text;
-  if (!ParamRow(db, code, "ParamText", text, error)) return {};
-  return text;
+Result<std::string> GetParamText(DispatchDb& db, std::string_view code) {
+  Result<std::optional<std::string>> text = ParamRow(db, code, "ParamText");
+  if (!text.ok()) return text.status();
+  return text->value_or(std::string());
 }
 
 std::string ShiftText(std::string_view text, int offset) {
@@ -132,13 +132,13 @@ std::string ShiftText(std::string_view text, int offset) {
   const int shift = ((offset % 256) + 256) % 256;
   std::size_t pos = 0;
   while (pos < text.size()) {
-    const char32_t c = vantrel::NextUtf8Char(text, pos);
-    const int code = vantrel::Cp1252FromChar(c);
+    const char32_t c = NextUtf8Char(text, pos);
+    const int code = Cp1252FromChar(c);
     if (code < 0) {
-      vantrel::AppendUtf8(out, c);
+      AppendUtf8(out, c);
       continue;
     }
-    vantrel::AppendUtf8(out, vantrel::CharFromCp1252(static_cast<unsigned char>((code + shift) % 256)));
+    AppendUtf8(out, CharFromCp1252(static_cast<unsigned char>((code + shift) % 256)));
   }
   return out;
 }
@@ -169,4 +169,4 @@ double RoundDbl(double x, std::int16_t n) {
 
 float RoundSng(float x, std::int16_t n) { return static_cast<float>(RoundDbl(x, n)); }
 
-}  // namespace Z5Common32
+}  // namespace vantrel::Z5Common32

@@ -5,11 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "common/status.h"
+
 namespace vantrel {
 class DispatchDb;
 }
 
-namespace Z5Common32 {
+namespace vantrel::Z5Common32 {
 
 // Leading-number value of |text|: the decimal number at its start, blanks, tabs and line
 // feeds anywhere ignored, ending at the first character that cannot continue it; 0 when
@@ -24,11 +26,9 @@ std::int16_t RoundToInt16(double value);
 // Parameter lookups on the open database: ParamVal as a rounded leading number (0 when the
 // code has no row or the value is missing), ParamText as text (empty when missing). The
 // code is bound, never pasted into the statement. A failed query (no open database, no
-// Param table) reads as 0 / empty text and is passed to |error| when given.
-std::int32_t GetParamVal(vantrel::DispatchDb& db, std::string_view code,
-                         std::string* error = nullptr);
-std::string GetParamText(vantrel::DispatchDb& db, std::string_view code,
-                         std::string* error = nullptr);
+// Param table) or a field that cannot be read is the error.
+Result<std::int32_t> GetParamVal(DispatchDb& db, std::string_view code);
+Result<std::string> GetParamText(DispatchDb& db, std::string_view code);
 
 // The dispatch product's shift of a stored password: each character's Windows-1252 code plus
 // |offset|, modulo 256, back to a character. Input and output are UTF-8; a character that
@@ -44,4 +44,4 @@ double ParseDMS(std::string& text);
 double RoundDbl(double x, std::int16_t n);
 float RoundSng(float x, std::int16_t n);
 
-}  // namespace Z5Common32
+}  // namespace vantrel::Z5Common32

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+namespace vantrel {
 namespace {
 
 TEST(LeadingNumber, ReadsTheNumberAtTheStart) {
@@ -106,3 +107,4 @@ TEST(ShiftText, ShiftsEachCharacterAndKeepsTheLength) {
 }
 
 }  // namespace
+}  // namespace vantrel

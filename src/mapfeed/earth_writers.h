@@ -1,15 +1,15 @@
 #pragma once
-// The map writers as the update cycle calls them (shell::MapWriters).
+// The map writers as the update cycle calls them (MapWriters).
 
 #include <cstdint>
 #include <string>
 
 #include "mapfeed/google_earth.h"
-#include "shell/map_writers.h"
+#include "seams/map_writers.h"
 
 namespace GoogleEarth {
 
-class EarthWriters : public vantrel::shell::MapWriters {
+class EarthWriters : public vantrel::MapWriters {
  public:
   explicit EarthWriters(MapPlace place) : place_(std::move(place)) {}
 

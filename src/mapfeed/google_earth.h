@@ -19,10 +19,10 @@
 #include <cstdint>
 #include <string>
 
-#include "common/clock.h"
-#include "common/dispatch_db.h"
-#include "common/replacing_file.h"
 #include "common/status.h"
+#include "seams/clock.h"
+#include "seams/dispatch_db.h"
+#include "seams/file_system.h"
 
 namespace GoogleEarth {
 
@@ -37,8 +37,8 @@ struct MapPlace {
   std::string MapServiceAddress;
   // Pattern of the general date form of the lightning dates (empty: the built-in one).
   std::string GeneralDatePattern;
-  // Failure injection for tests, passed to every document written.
-  vantrel::WriteFault fault;
+  // Where the documents are written.
+  vantrel::FileSystem& files;
 };
 
 // Values the builders leave for the rest of the program.

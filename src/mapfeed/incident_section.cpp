@@ -34,7 +34,7 @@ std::string IncidentQuery(std::int16_t selection, std::int32_t vt_map,
 }
 
 // The coordinate parser's reading of |text| to four places.
-double Degrees(std::string text) { return Z5Common32::RoundDbl(Z5Common32::ParseDMS(text), 4); }
+double Degrees(std::string text) { return vantrel::Z5Common32::RoundDbl(vantrel::Z5Common32::ParseDMS(text), 4); }
 
 std::string DateAndTime(const vantrel::DbValue& value) {
   if (const auto* t = std::get_if<vantrel::DateTime>(&value))
@@ -52,8 +52,8 @@ Status WriteIncidents(MapFile& file, MapSession& session, const MapPlace& place,
   for (; !rows.EndOfFile() && file.ok(); rows.MoveNext()) {
     RowFields f(rows, place.GeneralDatePattern);
     // The dispatcher's corrected position, when both of its fields hold one.
-    const bool actual = Z5Common32::LeadingNumber(f.Text("ActualLat")) >= 10 &&
-                        Z5Common32::LeadingNumber(f.Text("ActualLon")) >= 10;
+    const bool actual = vantrel::Z5Common32::LeadingNumber(f.Text("ActualLat")) >= 10 &&
+                        vantrel::Z5Common32::LeadingNumber(f.Text("ActualLon")) >= 10;
     const auto latitude = static_cast<float>(Degrees(f.Text(actual ? "ActualLat" : "Lat")));
     auto longitude = static_cast<float>(std::fabs(Degrees(f.Text(actual ? "ActualLon" : "Lon"))));
     const std::string heading = f.Text("AgencyCode") + "-" + f.Text("IncidentNum");

@@ -26,8 +26,8 @@ Status WriteLightning(MapFile& file, MapSession& session, const MapPlace& place,
   for (; !rows.EndOfFile() && file.ok(); rows.MoveNext()) {
     RowFields f(rows, place.GeneralDatePattern);
     const std::string lat = f.Text("Lat");
-    const double latitude = Z5Common32::LeadingNumber(lat);
-    const double longitude = Z5Common32::LeadingNumber(f.Text("Lon"));
+    const double latitude = vantrel::Z5Common32::LeadingNumber(lat);
+    const double longitude = vantrel::Z5Common32::LeadingNumber(f.Text("Lon"));
     const std::string polarity = f.Text("Polarity");
     const std::string when = f.Text("LightningDate");
     if (!f.status().ok()) return f.status().WithContext("lightning");

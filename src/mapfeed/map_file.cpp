@@ -12,7 +12,7 @@ std::string MapPath(const std::string& folder, const std::string& name) {
   return folder + kSeparator + name;
 }
 
-MapFile::MapFile(vantrel::WriteFault fault) : file_("map document", std::move(fault)) {}
+MapFile::MapFile(vantrel::FileSystem& files) : file_("map document", files) {}
 
 vantrel::Status MapFile::Open(const std::string& folder, const std::string& name) {
   failed_ = vantrel::Status::Ok();

@@ -21,7 +21,7 @@ inline constexpr std::string_view kKmlStart = "<kml xmlns='http://earth.google.c
 
 class MapFile {
  public:
-  explicit MapFile(vantrel::WriteFault fault = {});
+  explicit MapFile(vantrel::FileSystem& files);
 
   // Starts the document |name| in |folder|.
   vantrel::Status Open(const std::string& folder, const std::string& name);

@@ -12,18 +12,20 @@ MapSession::MapSession(vantrel::DispatchDb& db) : db_(db), opened_(db.Open()) {}
 
 MapSession::~MapSession() { db_.Close(); }
 
-std::string MapSession::Text(std::string_view code) {
-  std::string error;
-  std::string text = Z5Common32::GetParamText(db_, code, &error);
+template <typename T>
+T MapSession::Keep(vantrel::Result<T> lookup, T empty) {
+  if (lookup.ok()) return *lookup;
+  const std::string& error = lookup.status().message();
   if (!error.empty() && lookups_.ok()) lookups_ = Status(ErrorCode::kDatabase, error);
-  return text;
+  return empty;
+}
+
+std::string MapSession::Text(std::string_view code) {
+  return Keep(vantrel::Z5Common32::GetParamText(db_, code), std::string());
 }
 
 std::int32_t MapSession::Number(std::string_view code) {
-  std::string error;
-  const std::int32_t value = Z5Common32::GetParamVal(db_, code, &error);
-  if (!error.empty() && lookups_.ok()) lookups_ = Status(ErrorCode::kDatabase, error);
-  return value;
+  return Keep(vantrel::Z5Common32::GetParamVal(db_, code), std::int32_t{0});
 }
 
 vantrel::Result<std::string> CentreCode(MapSession& session) {

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "common/db_value.h"
-#include "common/dispatch_db.h"
 #include "common/status.h"
+#include "seams/dispatch_db.h"
 
 namespace GoogleEarth {
 
@@ -32,6 +32,10 @@ class MapSession {
   const vantrel::Status& Lookups() const { return lookups_; }
 
  private:
+  // The value of |lookup|, or |empty| after keeping its error in lookups_.
+  template <typename T>
+  T Keep(vantrel::Result<T> lookup, T empty);
+
   vantrel::DispatchDb& db_;
   vantrel::Status opened_;
   vantrel::Status lookups_;

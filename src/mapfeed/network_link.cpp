@@ -1,3 +1,5 @@
+// GoogleEarth's WriteNetworkLink: Korvex.kml, which makes Google Earth reload the local map.
+
 #include <string>
 
 #include "mapfeed/google_earth.h"
@@ -19,7 +21,7 @@ Status WriteNetworkLink(const MapPlace& place) {
   if (!session.Lookups().ok()) return session.Lookups().WithContext(failed);
   if (!code.ok()) return code.status().WithContext(failed);
 
-  MapFile file(place.fault);
+  MapFile file(place.files);
   if (Status opened = file.Open(place.AppDir, "Korvex.kml"); !opened.ok())
     return opened.WithContext(failed);
   const std::string local = MapPath(place.AppDir, "Korvex_Local_" + *code + ".kml");

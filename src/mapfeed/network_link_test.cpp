@@ -3,17 +3,17 @@
 #include <string>
 
 #include "mapfeed/google_earth.h"
-#include "mapfeed/map_test_support.h"
+#include "support/map_fixture.h"
 
 namespace GoogleEarth {
 namespace {
 
-using testing::Crlf;
-using testing::kNull;
-using testing::MapFixture;
-using testing::MapRig;
-using testing::OutsideReaders;
-using testing::Text;
+using vantrel::test_support::Crlf;
+using vantrel::test_support::kNull;
+using vantrel::test_support::MapFixture;
+using vantrel::test_support::MapRig;
+using vantrel::test_support::OutsideReaders;
+using vantrel::test_support::Text;
 using vantrel::ErrorCode;
 using vantrel::Status;
 
@@ -53,8 +53,8 @@ std::string NetworkLinkFile(const std::string& name, const std::string& unit,
 TEST(WriteNetworkLink, LinksTheLocalDocumentInTheProgramFolder) {
   struct Case {
     const char* what;
-    jet4::Value center_id;  // kNull: no CenterID row
-    jet4::Value unit_name;
+    jet_writer::Value center_id;  // kNull: no CenterID row
+    jet_writer::Value unit_name;
     std::string name;
     std::string unit;
     std::string local;  // the local document's file name
@@ -70,7 +70,7 @@ TEST(WriteNetworkLink, LinksTheLocalDocumentInTheProgramFolder) {
     SCOPED_TRACE(c.what);
     MapFixture f;
     f.DropParam("CenterID");
-    if (!std::holds_alternative<jet4::Null>(c.center_id)) f.Param("CenterID", kNull, c.center_id);
+    if (!std::holds_alternative<jet_writer::Null>(c.center_id)) f.Param("CenterID", kNull, c.center_id);
     f.Param("UnitID", kNull, Text("RCF"));
     f.Param("UnitName", kNull, c.unit_name);
     MapRig rig(f);
@@ -94,7 +94,7 @@ TEST(WriteNetworkLink, AFailureLeavesThePreviousFile) {
   MapRig rig(f);
   const std::string previous = "<kml>previous</kml>\r\n";
   vantrel::test_support::WriteFile(rig.Path("Korvex.kml"), previous);
-  rig.fault = [](std::size_t written) {
+  rig.files.fault = [](std::size_t written) {
     return written > 100 ? Status(ErrorCode::kIo, "No space left on device") : Status::Ok();
   };
   const Status written = WriteNetworkLink(rig.Place());

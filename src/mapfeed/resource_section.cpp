@@ -39,7 +39,7 @@ bool PlainDigits(const std::string& text) {
 }
 
 // The coordinate parser's reading of a position field, without rounding; 0 for no value.
-double Degrees(std::string text) { return Z5Common32::ParseDMS(text); }
+double Degrees(std::string text) { return vantrel::Z5Common32::ParseDMS(text); }
 
 // The incidents the resources are assigned to, each looked up once per document.
 class IncidentLookup {
@@ -61,8 +61,8 @@ class IncidentLookup {
       a.longitude = Degrees(f.Text("Lon"));
       const std::string actual_lat = f.Text("ActualLat");
       const std::string actual_lon = f.Text("ActualLon");
-      if (Z5Common32::LeadingNumber(actual_lat) != 0 &&
-          Z5Common32::LeadingNumber(actual_lon) != 0) {
+      if (vantrel::Z5Common32::LeadingNumber(actual_lat) != 0 &&
+          vantrel::Z5Common32::LeadingNumber(actual_lon) != 0) {
         a.latitude = Degrees(actual_lat);
         a.longitude = Degrees(actual_lon);
       }
@@ -111,15 +111,15 @@ Status WriteResources(MapFile& file, MapSession& session, const MapPlace& place)
     const std::string group = f.Text("CDPDescribe");
     const std::string status = f.Text("StatusCode");
     const std::string incident_id = f.Text("IncidentID");
-    const double own_lat = Z5Common32::LeadingNumber(f.Text("Lat"));
-    const double own_lon = Z5Common32::LeadingNumber(f.Text("Lon"));
-    const double station_lat = Z5Common32::LeadingNumber(f.Text("IDLLat"));
-    const double station_lon = Z5Common32::LeadingNumber(f.Text("IDLLon"));
+    const double own_lat = vantrel::Z5Common32::LeadingNumber(f.Text("Lat"));
+    const double own_lon = vantrel::Z5Common32::LeadingNumber(f.Text("Lon"));
+    const double station_lat = vantrel::Z5Common32::LeadingNumber(f.Text("IDLLat"));
+    const double station_lon = vantrel::Z5Common32::LeadingNumber(f.Text("IDLLon"));
     const std::string station = f.Text("IDLCode") + " " + f.Text("IDLDescribe");
     if (!f.status().ok()) return f.status().WithContext("resources");
 
     // An IncidentID goes into the lookup's text only as the plain number it is.
-    if (Z5Common32::LeadingNumber(incident_id) > 0 && PlainDigits(incident_id)) {
+    if (vantrel::Z5Common32::LeadingNumber(incident_id) > 0 && PlainDigits(incident_id)) {
       auto incident = incidents.Find(incident_id);
       if (!incident.ok())
         return incident.status().WithContext("resources: incident " + incident_id);
@@ -133,8 +133,12 @@ Status WriteResources(MapFile& file, MapSession& session, const MapPlace& place)
       WriteResource(file, code, group, status + " at field lat/lon.", true, own_lat, own_lon);
       continue;
     }
-    if (Placeable(station_lat, station_lon))
-      WriteResource(file, code, group, status + " at " + station, false, station_lat, station_lon);
+    if (Placeable(station_lat, station_lon)) {
+      std::string where = status;
+      where += " at ";
+      where += station;
+      WriteResource(file, code, group, where, false, station_lat, station_lon);
+    }
   }
   rows.Close();
   return Status::Ok();

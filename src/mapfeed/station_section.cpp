@@ -25,8 +25,8 @@ Status WriteStations(MapFile& file, MapSession& session, const MapPlace& place,
   for (; !rows.EndOfFile() && file.ok(); rows.MoveNext()) {
     RowFields f(rows, place.GeneralDatePattern);
     const std::string lat = f.Text("Lat");
-    const double latitude = Z5Common32::LeadingNumber(lat);
-    const double longitude = Z5Common32::LeadingNumber(f.Text("Lon"));
+    const double latitude = vantrel::Z5Common32::LeadingNumber(lat);
+    const double longitude = vantrel::Z5Common32::LeadingNumber(f.Text("Lon"));
     const std::string code = f.Text("IDLCode");
     const std::string describe = f.Text("Describe");
     const std::string comment = f.Text("Comment");

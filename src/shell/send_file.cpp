@@ -1,6 +1,8 @@
+// frmVantrelP's SendFile: one page of the site to every upload session of the cycle.
+
 #include <filesystem>
 
-#include "shell/frm_vantrel_p.h"
+#include "shell/main_form.h"
 
 namespace vantrel::shell {
 namespace {

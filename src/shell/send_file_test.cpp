@@ -1,16 +1,18 @@
 #include <gtest/gtest.h>
 
-#include "shell/shell_test_support.h"
+#include "support/form_rig.h"
 
-namespace vantrel::shell::testing {
+namespace vantrel::shell {
 namespace {
+
+using namespace test_support;
 
 std::vector<std::string> Uploads(const RecordingFtp& ftp) { return ftp.With("upload"); }
 
 TEST(SendFile, NamesThePictureGifAndEveryPageHtm) {
-  Rig rig;
+  FormRig rig;
   rig.Load();
-  rig.sections.action = [](site::SiteHost& host, std::int32_t slot) -> Status {
+  rig.dispatcher.action = [](SiteHost& host, std::int32_t slot) -> Status {
     if (slot != 1) return Status::Ok();
     for (const char* name : {"back", "BaCk", "BACK", "recent", "background", "bac"})
       VANTREL_RETURN_IF_ERROR(host.SendFile(name));
@@ -46,28 +48,28 @@ TEST(SendFile, UploadsToEachEnabledSiteWhoseConnectWorked) {
     FixtureData data;
     data.Set("WebL", c.web_l);
     data.Set("WebR", c.web_r);
-    Rig rig(data);
+    FormRig rig(data);
     rig.ftp.refuse = c.refuse;
     rig.Load();
-    rig.sections.action = [](site::SiteHost& host, std::int32_t slot) {
+    rig.dispatcher.action = [](SiteHost& host, std::int32_t slot) {
       return slot == 2 ? host.SendFile("recent") : Status::Ok();
     };
     rig.Ticks(1);
     EXPECT_EQ(c.uploads, Uploads(rig.ftp));
-    EXPECT_EQ(rig.form->lReload[2], rig.form->lCountdown[2]);
+    EXPECT_EQ(rig.form->Slots.lReload[2], rig.form->Slots.lCountdown[2]);
   }
 }
 
 TEST(SendFile, AFailedUploadFailsTheSlotAfterBothServersHadTheirTurn) {
-  Rig rig;
+  FormRig rig;
   rig.ftp.fail_upload = {"KXABCrecent.htm"};
   rig.Load();
-  rig.sections.action = [](site::SiteHost& host, std::int32_t slot) {
+  rig.dispatcher.action = [](SiteHost& host, std::int32_t slot) {
     return slot == 2 ? host.SendFile("recent") : Status::Ok();
   };
   rig.Ticks(1);
   EXPECT_EQ(2u, Uploads(rig.ftp).size());
-  EXPECT_EQ(frmVantrelP::kFirstBackoffTicks, rig.form->lCountdown[2]);
+  EXPECT_EQ(frmVantrelP::kFirstBackoffTicks, rig.form->Slots.lCountdown[2]);
   EXPECT_FALSE(rig.view.With("status: Slot 2 failed: upload of KXABCrecent.htm failed").empty());
 }
 
@@ -75,10 +77,10 @@ TEST(SendFile, WithBothFlagsClearAStopStillEndsTheProgram) {
   FixtureData data;
   data.Set("WebL", 0);
   data.Set("WebR", 0);
-  Rig rig(data);
+  FormRig rig(data);
   rig.Load();
   Status sent;
-  rig.sections.action = [&](site::SiteHost& host, std::int32_t slot) {
+  rig.dispatcher.action = [&](SiteHost& host, std::int32_t slot) {
     if (slot != 2) return Status::Ok();
     rig.form->RequestStop();
     sent = host.SendFile("recent");
@@ -87,11 +89,11 @@ TEST(SendFile, WithBothFlagsClearAStopStillEndsTheProgram) {
   rig.Ticks(1);
   EXPECT_EQ(ErrorCode::kStopped, sent.code());
   EXPECT_TRUE(Uploads(rig.ftp).empty());
-  EXPECT_EQ((std::vector<std::int32_t>{1, 2}), rig.sections.slots);
+  EXPECT_EQ((std::vector<std::int32_t>{1, 2}), rig.dispatcher.slots);
   EXPECT_TRUE(rig.form->Exited());
   EXPECT_EQ(1u, rig.view.With("quit 0").size());
   EXPECT_TRUE(rig.view.With("status: Ready...").empty());
 }
 
 }  // namespace
-}  // namespace vantrel::shell::testing
+}  // namespace vantrel::shell

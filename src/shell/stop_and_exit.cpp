@@ -1,4 +1,6 @@
-#include "shell/frm_vantrel_p.h"
+// frmVantrelP's stop request and ExitOut.
+
+#include "shell/main_form.h"
 
 namespace vantrel::shell {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "common/dispatch_db.h"
 #include "common/status.h"
-#include "site/site_host.h"
+#include "seams/dispatch_db.h"
+#include "seams/site_host.h"
 
 namespace vantrel::site {
 

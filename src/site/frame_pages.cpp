@@ -32,7 +32,7 @@ Status EndBodyPage(PageFile& page) {
 // A page of fixed lines between the body line and the end of the body.
 Status FixedPage(SiteHost& host, const std::string& name,
                  std::initializer_list<std::string_view> lines) {
-  PageFile page;
+  PageFile page(host.Files());
   VANTREL_RETURN_IF_ERROR(OpenBodyPage(host.State(), page, name));
   VANTREL_RETURN_IF_ERROR(Lines(page, lines));
   return EndBodyPage(page);
@@ -49,7 +49,7 @@ Status ShowLink(const SiteState& state, PageFile& page, const std::string& name,
 
 Status BuildFrame(SiteHost& host) {
   const SiteState& state = host.State();
-  PageFile page;
+  PageFile page(host.Files());
   VANTREL_RETURN_IF_ERROR(OpeniFF(state, page, ""));
   VANTREL_RETURN_IF_ERROR(BuildHTML(state, page, "1", true));
   VANTREL_RETURN_IF_ERROR(page.WriteLine("<frameset rows=\"64,*\">"));
@@ -67,15 +67,16 @@ Status BuildFrame(SiteHost& host) {
 }
 
 Status BuildTop(SiteHost& host) {
-  const std::string unit = Z5Common32::GetParamText(host.Db(), "UnitName");
+  // A failed lookup reads as a missing parameter does: no unit name.
+  const std::string unit = Z5Common32::GetParamText(host.Db(), "UnitName").value_or("");
   const std::string banner = "<center><h2>Korvex - " + EscapeHtml(unit) + "</h2></center>";
   return FixedPage(host, "top", {banner});
 }
 
 Status BuildLeft(SiteHost& host) {
   const SiteState& state = host.State();
-  const bool map_service = Z5Common32::GetParamVal(host.Db(), "VTMap") != 0;
-  PageFile page;
+  const bool map_service = Z5Common32::GetParamVal(host.Db(), "VTMap").value_or(0) != 0;
+  PageFile page(host.Files());
   VANTREL_RETURN_IF_ERROR(OpenBodyPage(state, page, "left"));
   struct Entry {
     const char* name;
@@ -111,7 +112,7 @@ Status BuildLeft(SiteHost& host) {
 Status BuildRight(SiteHost& host) {
   // The start page closes a centre element that it never opened; the published page has
   // always ended this way.
-  PageFile page;
+  PageFile page(host.Files());
   VANTREL_RETURN_IF_ERROR(OpenBodyPage(host.State(), page, "right"));
   VANTREL_RETURN_IF_ERROR(
       Lines(page, {"<center><h2>Please make selection from list to the left.</h2></center>",
@@ -125,7 +126,7 @@ Status BuildMap(SiteHost& host) {
 
 Status BuildHistory(SiteHost& host) {
   const SiteState& state = host.State();
-  PageFile page;
+  PageFile page(host.Files());
   VANTREL_RETURN_IF_ERROR(OpenBodyPage(state, page, "history"));
   for (std::size_t i = 1; i <= 12; ++i) {
     const std::string year = IntText(state.lYear[i]);
@@ -138,7 +139,7 @@ Status BuildHistory(SiteHost& host) {
 
 Status BuildTypes(SiteHost& host) {
   const SiteState& state = host.State();
-  PageFile page;
+  PageFile page(host.Files());
   VANTREL_RETURN_IF_ERROR(OpenBodyPage(state, page, "types"));
   // The type pages are named by IncidentTypeID, so each link takes its type's own ID: the
   // IDs need not run 1, 2, 3 without gaps.

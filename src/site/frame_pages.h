@@ -10,8 +10,8 @@
 #include <string>
 
 #include "common/status.h"
+#include "seams/site_host.h"
 #include "site/page_file.h"
-#include "site/site_host.h"
 
 namespace vantrel::site {
 

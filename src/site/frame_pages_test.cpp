@@ -2,19 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include "site/pages_test_support.h"
-#include "site/site_test_db.h"
-#include "site/site_test_host.h"
+#include "support/expected_pages.h"
+#include "support/recording_host.h"
+#include "support/site_fixture.h"
 
 namespace vantrel::site {
 namespace {
 
-using testing::Crlf;
-using testing::DispatchFixture;
-using testing::kBodyPageHead;
-using testing::ReadFile;
+using test_support::Crlf;
+using test_support::DispatchFixture;
+using test_support::kBodyPageHead;
+using test_support::ReadFile;
 
-class FramePagesTest : public testing::SiteTest {};
+class FramePagesTest : public test_support::SiteTest {};
 
 TEST_F(FramePagesTest, FrameSetNamesTheThreeFramesUnderTheBarePrefix) {
   ASSERT_TRUE(BuildFrame(host_).ok());
@@ -58,7 +58,7 @@ TEST_F(FramePagesTest, BannerShowsTheEscapedUnitName) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     DispatchFixture fixture;
-    if (c.has_row) fixture.Param("UnitName", jet4::Null{}, std::string(c.unit));
+    if (c.has_row) fixture.Param("UnitName", jet_writer::Null{}, std::string(c.unit));
     Open(fixture);
     ASSERT_TRUE(BuildTop(host_).ok());
     EXPECT_EQ(Crlf(std::string(kBodyPageHead) + "<center><h2>Korvex - " + c.shown +
@@ -98,12 +98,12 @@ constexpr const char* kMenuFoot =
 TEST_F(FramePagesTest, MenuPointsItsMapEntryByVTMap) {
   struct Case {
     const char* what;
-    jet4::Value vtmap;  // Null{}: no VTMap row
+    jet_writer::Value vtmap;  // Null{}: no VTMap row
     const char* map_server_base;
     const char* map_entry;
   };
   const Case cases[] = {
-      {"VTMap missing", jet4::Null{}, "https://feed.example.test/",
+      {"VTMap missing", jet_writer::Null{}, "https://feed.example.test/",
        "<p><a href=\"KXTSTmap.htm\"\n target=\"main\"\n><font size = \"1\">Incident "
        "Map</font></a></p>\n"},
       {"VTMap 0", 0.0, "https://feed.example.test/",
@@ -124,7 +124,7 @@ TEST_F(FramePagesTest, MenuPointsItsMapEntryByVTMap) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     DispatchFixture fixture;
-    if (!std::holds_alternative<jet4::Null>(c.vtmap)) fixture.Param("VTMap", c.vtmap, jet4::Null{});
+    if (!std::holds_alternative<jet_writer::Null>(c.vtmap)) fixture.Param("VTMap", c.vtmap, jet_writer::Null{});
     Open(fixture);
     state().sWebNote = "Call 555-0100 & ask for <dispatch>";
     state().MapServerBase = c.map_server_base;
@@ -155,7 +155,7 @@ TEST_F(FramePagesTest, StartPageAndMapPlaceholder) {
 }
 
 TEST_F(FramePagesTest, MonthListRunsBackAcrossTheYear) {
-  testing::SetMonths(state(), 1, 2026);
+  test_support::SetMonths(state(), 1, 2026);
   ASSERT_TRUE(BuildHistory(host_).ok());
   std::string links;
   const char* labels[] = {"January 2026",   "December 2025", "November 2025", "October 2025",
@@ -175,7 +175,7 @@ TEST_F(FramePagesTest, MonthListRunsBackAcrossTheYear) {
 }
 
 TEST_F(FramePagesTest, MonthListSpeaksTheWorkstationsLanguage) {
-  testing::SetMonths(state(), 3, 2026);
+  test_support::SetMonths(state(), 3, 2026);
   host_.month_names = {"Januar", "Februar", "März",     "April",   "Mai",      "Juni",
                        "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
   ASSERT_TRUE(BuildHistory(host_).ok());

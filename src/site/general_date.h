@@ -7,7 +7,7 @@
 
 #include "common/date_time.h"
 #include "common/db_value.h"
-#include "site/site_host.h"
+#include "seams/site_host.h"
 
 namespace vantrel::site {
 

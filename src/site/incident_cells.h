@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "common/status.h"
+#include "seams/site_host.h"
 #include "site/db_rows.h"
-#include "site/site_host.h"
 
 namespace vantrel::site {
 

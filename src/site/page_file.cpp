@@ -1,3 +1,5 @@
+// OpeniFF and BuildHTML: the page file of a page and its HTML head.
+
 #include "site/page_file.h"
 
 #include "site/site_file_name.h"

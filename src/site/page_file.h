@@ -10,19 +10,16 @@
 
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "common/replacing_file.h"
 #include "common/status.h"
-#include "site/site_state.h"
+#include "seams/site_state.h"
 
 namespace vantrel::site {
 
-using PageWriteFault = WriteFault;
-
 class PageFile : public ReplacingFile {
  public:
-  explicit PageFile(PageWriteFault fault = {}) : ReplacingFile("page file", std::move(fault)) {}
+  explicit PageFile(FileSystem& files) : ReplacingFile("page file", files) {}
 };
 
 // The page file of |name| in the working folder: sWorkDir + sPrefix + name + ".htm". The

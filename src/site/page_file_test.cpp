@@ -4,16 +4,17 @@
 
 #include <filesystem>
 
-#include "site/site_test_host.h"
+#include "platform/files/real_file_system.h"
+#include "support/recording_host.h"
 
 namespace vantrel::site {
 namespace {
 
-using testing::Crlf;
-using testing::FileNames;
-using testing::ReadFile;
-using testing::TempDir;
-using testing::WriteFile;
+using test_support::Crlf;
+using test_support::FileNames;
+using test_support::ReadFile;
+using test_support::TempDir;
+using test_support::WriteFile;
 
 class PageFileTest : public ::testing::Test {
  protected:
@@ -28,6 +29,7 @@ class PageFileTest : public ::testing::Test {
 
   TempDir dir_;
   SiteState state_;
+  files::RealFileSystem files_;
 };
 
 TEST_F(PageFileTest, PrologueOfFrameSetAndOfOtherPages) {
@@ -60,7 +62,7 @@ first body line
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.frames);
-    PageFile page;
+    PageFile page(files_);
     ASSERT_TRUE(OpeniFF(state_, page, c.name).ok());
     ASSERT_TRUE(BuildHTML(state_, page, "1", c.frames).ok());
     ASSERT_TRUE(page.WriteLine("first body line").ok());
@@ -85,7 +87,7 @@ TEST_F(PageFileTest, BodyLineForModeTwoAndNothingForOtherModes) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.mode);
-    PageFile page;
+    PageFile page(files_);
     ASSERT_TRUE(OpeniFF(state_, page, "left").ok());
     ASSERT_TRUE(BuildHTML(state_, page, c.mode, true).ok());
     ASSERT_TRUE(page.Close().ok());
@@ -94,7 +96,7 @@ TEST_F(PageFileTest, BodyLineForModeTwoAndNothingForOtherModes) {
 }
 
 TEST_F(PageFileTest, WriteContinuesTheLineAndTextIsKeptByteForByte) {
-  PageFile page;
+  PageFile page(files_);
   ASSERT_TRUE(OpeniFF(state_, page, "stats").ok());
   ASSERT_TRUE(page.Write("<td>").ok());
   ASSERT_TRUE(page.Write("Dürr ✓").ok());
@@ -106,7 +108,7 @@ TEST_F(PageFileTest, WriteContinuesTheLineAndTextIsKeptByteForByte) {
 
 TEST_F(PageFileTest, ASecondBuildReplacesThePageAndLeavesNoTemporaryFile) {
   for (const char* text : {"a much longer first version of the page", "second"}) {
-    PageFile page;
+    PageFile page(files_);
     ASSERT_TRUE(OpeniFF(state_, page, "history").ok());
     ASSERT_TRUE(page.WriteLine(text).ok());
     ASSERT_TRUE(page.Close().ok());
@@ -117,7 +119,7 @@ TEST_F(PageFileTest, ASecondBuildReplacesThePageAndLeavesNoTemporaryFile) {
 
 TEST_F(PageFileTest, TheTargetIsUntouchedUntilThePageIsClosed) {
   WriteFile(PagePath("map"), "old page\r\n");
-  PageFile page;
+  PageFile page(files_);
   ASSERT_TRUE(OpeniFF(state_, page, "map").ok());
   ASSERT_TRUE(page.WriteLine("new page").ok());
   EXPECT_EQ("old page\r\n", ReadFile(PagePath("map")));
@@ -132,10 +134,11 @@ TEST_F(PageFileTest, AFailedOrUnfinishedPageKeepsThePreviousOneWhole) {
     SCOPED_TRACE(inject);
     WriteFile(PagePath("types"), old_page);
     {
-      PageFile page(inject ? PageWriteFault([](std::size_t written) {
+      test_support::FaultyFileSystem full_disk;
+      full_disk.fault = [](std::size_t written) {
         return written >= 20 ? Error(ErrorCode::kIo, "No space left on device") : Status::Ok();
-      })
-                           : PageWriteFault());
+      };
+      PageFile page(inject ? static_cast<FileSystem&>(full_disk) : files_);
       ASSERT_TRUE(OpeniFF(state_, page, "types").ok());
       Status status;
       for (int i = 0; i < 10 && status.ok(); ++i) status = page.WriteLine("line of the new page");
@@ -156,7 +159,7 @@ TEST_F(PageFileTest, AFailedOrUnfinishedPageKeepsThePreviousOneWhole) {
 
 TEST_F(PageFileTest, AMissingWorkingFolderIsAnErrorNamingTheFile) {
   state_.sWorkDir = dir_.WorkDir() + "gone/";
-  PageFile page;
+  PageFile page(files_);
   Status status = OpeniFF(state_, page, "recent");
   EXPECT_EQ(ErrorCode::kIo, status.code());
   EXPECT_NE(std::string::npos, status.message().find("gone/KX42recent.htm")) << status.message();
@@ -164,7 +167,7 @@ TEST_F(PageFileTest, AMissingWorkingFolderIsAnErrorNamingTheFile) {
 }
 
 TEST_F(PageFileTest, OnlyOnePageIsOpenAtATime) {
-  PageFile page;
+  PageFile page(files_);
   ASSERT_TRUE(OpeniFF(state_, page, "top").ok());
   EXPECT_EQ(ErrorCode::kInternal, OpeniFF(state_, page, "left").code());
   ASSERT_TRUE(page.WriteLine("top").ok());
@@ -184,7 +187,7 @@ TEST_F(PageFileTest, AnUnsafePrefixOrNameWritesNothing) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     state_.sPrefix = c.prefix;
-    PageFile page;
+    PageFile page(files_);
     Status status = OpeniFF(state_, page, c.name);
     EXPECT_EQ(ErrorCode::kInvalidInput, status.code());
     EXPECT_FALSE(page.IsOpen());

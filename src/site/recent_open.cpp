@@ -1,3 +1,5 @@
+// RecentOpen42: the recent and the open incident tables.
+
 #include "site/recent_open.h"
 
 #include <algorithm>
@@ -6,8 +8,8 @@
 
 #include "common/date_time.h"
 #include "common/db_value.h"
-#include "common/dispatch_db.h"
 #include "common/z5common32.h"
+#include "seams/dispatch_db.h"
 #include "site/db_rows.h"
 #include "site/html_escape.h"
 #include "site/incident_cells.h"

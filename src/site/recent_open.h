@@ -8,7 +8,7 @@
 
 #include "common/date_time.h"
 #include "common/status.h"
-#include "site/site_host.h"
+#include "seams/site_host.h"
 
 namespace vantrel::site {
 

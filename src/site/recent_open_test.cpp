@@ -2,23 +2,23 @@
 
 #include <gtest/gtest.h>
 
-#include "site/pages_test_support.h"
 #include "site/save_array.h"
-#include "site/site_test_db.h"
-#include "site/site_test_host.h"
 #include "site/table_grid.h"
+#include "support/expected_pages.h"
+#include "support/recording_host.h"
+#include "support/site_fixture.h"
 
 namespace vantrel::site {
 namespace {
 
-using testing::Crlf;
-using testing::DispatchFixture;
-using testing::kNull;
-using testing::kTablePageHead;
-using testing::Long;
-using testing::ReadFile;
-using testing::Text;
-using testing::When;
+using test_support::Crlf;
+using test_support::DispatchFixture;
+using test_support::kNull;
+using test_support::kTablePageHead;
+using test_support::Long;
+using test_support::ReadFile;
+using test_support::Text;
+using test_support::When;
 
 // Incidents around the cut-off of 7 March 2026 (today - 4 days: after 3 March 00:00), with
 // every kind of row that is left out of the tables or masked.
@@ -28,8 +28,8 @@ DispatchFixture Fixture() {
                  {Long(2), Text("Medical & <Rescue>")},
                  {Long(4), Text("law enforcement")},
                  {Long(9), Text("Law Enforcement")}};
-  auto incident = [&](int id, jet4::Value date, const char* name, int type, int status,
-                      const char* location, jet4::Value actual, jet4::Value comment,
+  auto incident = [&](int id, jet_writer::Value date, const char* name, int type, int status,
+                      const char* location, jet_writer::Value actual, jet_writer::Value comment,
                       bool no_vell = false) {
     const std::string num = "0" + std::to_string(id);
     f.Incident({.id = id,
@@ -73,7 +73,7 @@ DispatchFixture Fixture() {
   return f;
 }
 
-class RecentOpenTest : public testing::SiteTest {
+class RecentOpenTest : public test_support::SiteTest {
  protected:
   std::vector<std::string> Column(std::int16_t col) {
     std::vector<std::string> cells;

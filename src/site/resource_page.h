@@ -3,7 +3,7 @@
 // the caller writes it with SaveArray.
 
 #include "common/status.h"
-#include "site/site_host.h"
+#include "seams/site_host.h"
 
 namespace vantrel::site {
 

@@ -2,19 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include "site/pages_test_support.h"
 #include "site/save_array.h"
-#include "site/site_test_db.h"
-#include "site/site_test_host.h"
 #include "site/table_grid.h"
+#include "support/expected_pages.h"
+#include "support/recording_host.h"
+#include "support/site_fixture.h"
 
 namespace vantrel::site {
 namespace {
 
-using testing::Crlf;
-using testing::DispatchFixture;
-using testing::ReadFile;
-using testing::TablePageText;
+using test_support::Crlf;
+using test_support::DispatchFixture;
+using test_support::ReadFile;
+using test_support::TablePageText;
 
 DispatchFixture Fixture() {
   DispatchFixture f;
@@ -31,14 +31,14 @@ DispatchFixture Fixture() {
   f.Resource("B3", "Battalion 3", std::int64_t{0}, 10, 6);
   f.Resource("P1", "Patrol 1", std::int64_t{402}, 10, 2);
   f.Resource("A7", "Ambulance 7", std::int64_t{999}, 10, 99);
-  f.Resource("W2", "Water Tender", jet4::Null{}, 55, 6);
+  f.Resource("W2", "Water Tender", jet_writer::Null{}, 55, 6);
   f.Resource("C4", "Chief & 4", std::int64_t{0}, 20, 7);
   f.Resource("X9", "Not published", std::int64_t{0}, 10, 6, false);
   f.Resource("Z1", "Purged", std::int64_t{0}, 10, 6, true, true);
   return f;
 }
 
-class ResourcePageTest : public testing::SiteTest {};
+class ResourcePageTest : public test_support::SiteTest {};
 
 TEST_F(ResourcePageTest, PageByResourceCodeWithTheBoldStatuses) {
   Open(Fixture());

@@ -1,3 +1,5 @@
+// SaveArray: the table grid written as one table page.
+
 #include "site/save_array.h"
 
 #include "common/date_time.h"
@@ -6,11 +8,10 @@
 
 namespace vantrel::site {
 
-Status SaveArray(SiteHost& host, const std::string& sName, const std::string& sTitle,
-                 const PageWriteFault& fault) {
+Status SaveArray(SiteHost& host, const std::string& sName, const std::string& sTitle) {
   SiteState& state = host.State();
   VANTREL_RETURN_IF_ERROR(CheckGridShape(state));
-  PageFile page(fault);
+  PageFile page(host.Files());
   VANTREL_RETURN_IF_ERROR(OpeniFF(state, page, sName));
   VANTREL_RETURN_IF_ERROR(BuildHTML(state, page, "1", false));
   VANTREL_RETURN_IF_ERROR(BuildHTML(state, page, "2", false));

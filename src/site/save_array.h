@@ -4,8 +4,8 @@
 #include <string>
 
 #include "common/status.h"
+#include "seams/site_host.h"
 #include "site/page_file.h"
-#include "site/site_host.h"
 
 namespace vantrel::site {
 
@@ -14,8 +14,7 @@ namespace vantrel::site {
 // database text) and the preparation stamp from host.Now(), the header row and one row per
 // grid row. Every exactly-empty cell is set to "." in the grid as it is written. Lets
 // pending events run once, after the title row. On failure the error names the file and the
-// previous page stays whole. |fault| injects write failures for tests.
-Status SaveArray(SiteHost& host, const std::string& sName, const std::string& sTitle,
-                 const PageWriteFault& fault = {});
+// previous page stays whole.
+Status SaveArray(SiteHost& host, const std::string& sName, const std::string& sTitle);
 
 }  // namespace vantrel::site

@@ -4,21 +4,21 @@
 
 #include <filesystem>
 
-#include "site/pages_test_support.h"
-#include "site/site_test_host.h"
 #include "site/table_grid.h"
+#include "support/expected_pages.h"
+#include "support/recording_host.h"
 
 namespace vantrel::site {
 namespace {
 
-using testing::Crlf;
-using testing::FileNames;
-using testing::ReadFile;
-using testing::WriteFile;
+using test_support::Crlf;
+using test_support::FileNames;
+using test_support::ReadFile;
+using test_support::WriteFile;
 
-using testing::kTablePageHead;
+using test_support::kTablePageHead;
 
-class SaveArrayTest : public testing::SiteTest {};
+class SaveArrayTest : public test_support::SiteTest {};
 
 TEST_F(SaveArrayTest, WritesTitleHeaderAndRowsAndMarksEmptyCells) {
   ResetGrid(state(), 3);
@@ -125,10 +125,11 @@ TEST_F(SaveArrayTest, AWriteFailingPartWayKeepsThePreviousPage) {
   ResetGrid(state(), 2);
   for (int r = 0; r < 50; ++r) AddGridRow(state());
   int calls = 0;
-  Status status = SaveArray(host_, "recent", "Recent Incidents", [&](std::size_t written) {
+  host_.files.fault = [&](std::size_t written) {
     ++calls;
     return written > 1500 ? Error(ErrorCode::kIo, "No space left on device") : Status::Ok();
-  });
+  };
+  Status status = SaveArray(host_, "recent", "Recent Incidents");
   EXPECT_EQ(ErrorCode::kIo, status.code());
   EXPECT_NE(std::string::npos, status.message().find("KXTSTrecent.htm"));
   EXPECT_GT(calls, 10);

@@ -5,15 +5,15 @@
 #include <gtest/gtest.h>
 
 #include "platform/jet/jet_dispatch_db.h"
-#include "site/handle.h"
-#include "site/pages_test_support.h"
-#include "site/site_test_db.h"
-#include "site/site_test_host.h"
+#include "site/section_dispatcher.h"
+#include "support/expected_pages.h"
+#include "support/recording_host.h"
+#include "support/site_fixture.h"
 
 namespace vantrel::site {
 namespace {
 
-using testing::DispatchFixture;
+using test_support::DispatchFixture;
 
 // Forty incidents of the last weeks, with job codes, fire details, commanders and
 // resources, so that every per-row statement runs for many rows.
@@ -36,12 +36,12 @@ DispatchFixture Fixture() {
   return f;
 }
 
-class StatementCostTest : public testing::SiteTest {
+class StatementCostTest : public test_support::SiteTest {
  protected:
   StatementCostTest() : SiteTest("work", DateTime{2026, 3, 7, 18, 0, 0}) {
     host_.app_dir = dir_.path().string();
     SiteState& state = host_.State();
-    testing::SetMonths(state, 3, 2026);
+    test_support::SetMonths(state, 3, 2026);
     state.iTypes = 3;
     state.sTypes = {"", "Wildland Fire", "Medical", "Law Enforcement"};
     state.lTypeIDs = {0, 2, 3, 9};

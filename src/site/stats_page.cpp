@@ -7,7 +7,6 @@
 #include "common/number_text.h"
 #include "common/z5common32.h"
 #include "site/db_rows.h"
-#include "site/file_date.h"
 #include "site/general_date.h"
 #include "site/html_escape.h"
 #include "site/page_file.h"
@@ -16,12 +15,12 @@
 namespace vantrel::site {
 namespace {
 
-std::string ExecutableLine(const SiteHost& host) {
+std::string ExecutableLine(SiteHost& host) {
   // Whether "korvex.exe" also counts is the file system's business, not ours.
   const auto exe = SitePath(host.AppDir()) / "KORVEX.EXE";
   std::error_code ec;
   if (std::filesystem::is_regular_file(exe, ec)) {
-    if (const auto when = FileModifiedLocal(exe))
+    if (const auto when = host.Files().ModifiedTime(exe))
       return "Korvex.exe: " + GeneralDate(host, *when) + "<br><br>";
   }
   return "Unable to determine Korvex.exe date.<br><br>";
@@ -53,7 +52,7 @@ Status AccessLog(SiteHost& host, PageFile& page) {
 Status BuildStats(SiteHost& host) {
   const SiteState& state = host.State();
   DispatchDb& db = host.Db();
-  PageFile page;
+  PageFile page(host.Files());
   VANTREL_RETURN_IF_ERROR(OpeniFF(state, page, "stats"));
   VANTREL_RETURN_IF_ERROR(BuildHTML(state, page, "1", false));
   VANTREL_RETURN_IF_ERROR(page.WriteLine("<body>"));
@@ -61,13 +60,15 @@ Status BuildStats(SiteHost& host) {
       "Statistics file created: " + GeneralDate(host, host.Now().Now()) + "<br><br>"));
   VANTREL_RETURN_IF_ERROR(page.WriteLine(ExecutableLine(host)));
   VANTREL_RETURN_IF_ERROR(page.WriteLine(
-      "Korvex Version: " + EscapeHtml(Z5Common32::GetParamText(db, "AppVer")) +
-      ", Database Version: " + IntText(Z5Common32::GetParamVal(db, "DBVER")) + "<br><br>"));
+      "Korvex Version: " + EscapeHtml(Z5Common32::GetParamText(db, "AppVer").value_or("")) +
+      ", Database Version: " + IntText(Z5Common32::GetParamVal(db, "DBVER").value_or(0)) +
+      "<br><br>"));
   VANTREL_RETURN_IF_ERROR(page.WriteLine("Vantrel Version " + host.VersionText() +
                                          ", running on PC: " + EscapeHtml(host.ComputerName()) +
                                          "<br><br>"));
   VANTREL_RETURN_IF_ERROR(page.WriteLine(
-      "Last Backup: " + EscapeHtml(Z5Common32::GetParamText(db, "BUlast")) + "<br><br>"));
+      "Last Backup: " + EscapeHtml(Z5Common32::GetParamText(db, "BUlast").value_or("")) +
+      "<br><br>"));
   VANTREL_RETURN_IF_ERROR(AccessLog(host, page));
   VANTREL_RETURN_IF_ERROR(page.WriteLine("</body>"));
   VANTREL_RETURN_IF_ERROR(page.WriteLine("</html>"));

@@ -3,7 +3,7 @@
 // workstation. No page links to it.
 
 #include "common/status.h"
-#include "site/site_host.h"
+#include "seams/site_host.h"
 
 namespace vantrel::site {
 

@@ -5,17 +5,17 @@
 #include <chrono>
 #include <ctime>
 
-#include "site/site_test_db.h"
-#include "site/site_test_host.h"
 #include "support/mdb_damage.h"
+#include "support/recording_host.h"
+#include "support/site_fixture.h"
 
 namespace vantrel::site {
 namespace {
 
-using testing::Crlf;
-using testing::DispatchFixture;
-using testing::ReadFile;
-using testing::TempDir;
+using test_support::Crlf;
+using test_support::DispatchFixture;
+using test_support::ReadFile;
+using test_support::TempDir;
 
 constexpr const char* kHead = R"page(<!DOCTYPE html PUBLIC "-//W3C//DTD HTML 4.01 Transitional//EN"
 "http://www.w3.org/TR/html4/loose.dtd">
@@ -45,15 +45,15 @@ void SetLocalModified(const std::filesystem::path& file, const DateTime& t) {
 
 DispatchFixture Fixture() {
   DispatchFixture f;
-  f.Param("AppVer", jet4::Null{}, std::string("6.2 <beta>"));
-  f.Param("DBVER", 412.0, jet4::Null{});
-  f.Param("BUlast", jet4::Null{}, std::string("3/6/2026 11:00 PM"));
+  f.Param("AppVer", jet_writer::Null{}, std::string("6.2 <beta>"));
+  f.Param("DBVER", 412.0, jet_writer::Null{});
+  f.Param("BUlast", jet_writer::Null{}, std::string("3/6/2026 11:00 PM"));
   f.db_time.rows = {{DateTime{2026, 3, 7, 9, 15, 0}, std::string("WS1"), std::int64_t{120}},
-                    {DateTime{2026, 3, 7, 0, 0, 0}, std::string("WS<2>"), jet4::Null{}}};
+                    {DateTime{2026, 3, 7, 0, 0, 0}, std::string("WS<2>"), jet_writer::Null{}}};
   return f;
 }
 
-class StatsPageTest : public testing::SiteTest {
+class StatsPageTest : public test_support::SiteTest {
  protected:
   StatsPageTest() {
     host_.app_dir = (dir_.path() / "app").string();
@@ -64,7 +64,7 @@ class StatsPageTest : public testing::SiteTest {
 
 TEST_F(StatsPageTest, WholeReport) {
   const auto exe = dir_.path() / "app" / "KORVEX.EXE";
-  testing::WriteFile(exe, "MZ");
+  test_support::WriteFile(exe, "MZ");
   SetLocalModified(exe, DateTime{2026, 3, 5, 8, 30, 15});
   Open(Fixture());
   ASSERT_TRUE(BuildStats(host_).ok());
@@ -115,9 +115,9 @@ TEST_F(StatsPageTest, MissingPiecesLeaveTheirLinesShort) {
 // Only a missing table means "no log": a damaged one must not publish a page that looks
 // complete without it.
 TEST_F(StatsPageTest, ADamagedAccessLogIsAnErrorAndKeepsTheOldPage) {
-  testing::WriteFile(dir_.path() / "KXTSTstats.htm", "old page");
+  test_support::WriteFile(dir_.path() / "KXTSTstats.htm", "old page");
   const auto file = dir_.path() / "Korvex.mdb";
-  ASSERT_TRUE(jet4::WriteDatabase(Fixture().Database(), file).ok());
+  ASSERT_TRUE(jet_writer::WriteDatabase(Fixture().Database(), file).ok());
   ASSERT_TRUE(test_support::DamageTableDefinition(file, "ComputerName"));
   auto db = MakeJetDispatchDb(DispatchDbOptions{file.string(), "", ""});
   ASSERT_TRUE(db->Open().ok());
@@ -129,7 +129,7 @@ TEST_F(StatsPageTest, ADamagedAccessLogIsAnErrorAndKeepsTheOldPage) {
   EXPECT_NE(std::string::npos, built.message().find("DBTime is damaged")) << built.message();
   EXPECT_EQ("old page", Page());
   EXPECT_EQ((std::vector<std::string>{"KXTSTstats.htm", "Korvex.mdb", "app"}),
-            testing::FileNames(dir_.path()));
+            test_support::FileNames(dir_.path()));
 }
 
 TEST_F(StatsPageTest, ADamagedAccessLogIsAnErrorNotAMissingLog) {
@@ -144,7 +144,7 @@ TEST_F(StatsPageTest, ADamagedAccessLogIsAnErrorNotAMissingLog) {
     if (bytes[p * 4096] == 0x02 && bytes.substr(p * 4096, 4096).find(name) != std::string::npos) page = p;
   ASSERT_NE(0u, page);
   bytes[page * 4096 + 16] = static_cast<char>(bytes[page * 4096 + 16] + 1);
-  testing::WriteFile(path, bytes);
+  test_support::WriteFile(path, bytes);
   ASSERT_TRUE(db_->Open().ok());
   const Status status = BuildStats(host_);
   ASSERT_FALSE(status.ok());
@@ -155,7 +155,7 @@ TEST_F(StatsPageTest, TheExecutableNameMatchesAsTheFileSystemDecides) {
   Open(Fixture());
   // Whether this folder tells letter case apart decides whether another spelling counts.
   TempDir probe;
-  testing::WriteFile(probe.path() / "probe", "");
+  test_support::WriteFile(probe.path() / "probe", "");
   const bool case_blind = std::filesystem::exists(probe.path() / "PROBE");
   struct Case {
     const char* name;
@@ -167,7 +167,7 @@ TEST_F(StatsPageTest, TheExecutableNameMatchesAsTheFileSystemDecides) {
     SCOPED_TRACE(c.name);
     TempDir app;
     host_.app_dir = app.path().string();
-    testing::WriteFile(app.path() / c.name, "MZ");
+    test_support::WriteFile(app.path() / c.name, "MZ");
     SetLocalModified(app.path() / c.name, DateTime{2025, 11, 2, 0, 0, 0});
     ASSERT_TRUE(BuildStats(host_).ok());
     const std::string line = c.found ? "\r\nKorvex.exe: 11/2/2025<br><br>\r\n"

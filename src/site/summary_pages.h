@@ -6,7 +6,7 @@
 #include <string>
 
 #include "common/status.h"
-#include "site/site_host.h"
+#include "seams/site_host.h"
 
 namespace vantrel::site {
 

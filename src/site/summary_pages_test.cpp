@@ -2,19 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include "site/pages_test_support.h"
 #include "site/save_array.h"
-#include "site/site_test_db.h"
-#include "site/site_test_host.h"
 #include "site/table_grid.h"
+#include "support/expected_pages.h"
+#include "support/recording_host.h"
+#include "support/site_fixture.h"
 
 namespace vantrel::site {
 namespace {
 
-using testing::Crlf;
-using testing::DispatchFixture;
-using testing::ReadFile;
-using testing::TablePageText;
+using test_support::Crlf;
+using test_support::DispatchFixture;
+using test_support::ReadFile;
+using test_support::TablePageText;
 
 const std::vector<std::string> kMonthHead = {"Date", "Inc #",    "Name",
                                              "Type", "Location", "Comment"};
@@ -53,11 +53,11 @@ DispatchFixture Fixture() {
   return f;
 }
 
-class SummaryPagesTest : public testing::SiteTest {
+class SummaryPagesTest : public test_support::SiteTest {
  protected:
   SummaryPagesTest() {
     Open(Fixture());
-    testing::SetMonths(host_.State(), 3, 2026);
+    test_support::SetMonths(host_.State(), 3, 2026);
   }
   std::vector<std::string> Names() {
     std::vector<std::string> names;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "common/status.h"
-#include "site/site_state.h"
+#include "seams/site_state.h"
 
 namespace vantrel::site {
 

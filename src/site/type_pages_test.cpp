@@ -2,16 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include "site/pages_test_support.h"
-#include "site/site_test_db.h"
-#include "site/site_test_host.h"
+#include "support/expected_pages.h"
+#include "support/recording_host.h"
+#include "support/site_fixture.h"
 
 namespace vantrel::site {
 namespace {
 
-using testing::Crlf;
-using testing::DispatchFixture;
-using testing::TablePageText;
+using test_support::Crlf;
+using test_support::DispatchFixture;
+using test_support::TablePageText;
 
 // Today is 7 March 2026: the pages hold incidents dated after 3 February 2026 00:00.
 DispatchFixture Fixture() {
@@ -63,12 +63,12 @@ DispatchFixture Fixture() {
   f.job_code.rows = {{std::int64_t{201}, std::int64_t{2}, std::string("P4K2")},
                      {std::int64_t{201}, std::int64_t{1}, std::string("FS&1")}};
   f.fire.rows = {{std::int64_t{201}, std::string("F-12"), 12.345, 1.0, std::string("Grass")},
-                 {std::int64_t{203}, std::string(""), 40.0, jet4::Null{}, jet4::Null{}},
-                 {std::int64_t{204}, std::string("F-9"), 0.0, 2.0, jet4::Null{}}};
+                 {std::int64_t{203}, std::string(""), 40.0, jet_writer::Null{}, jet_writer::Null{}},
+                 {std::int64_t{204}, std::string("F-9"), 0.0, 2.0, jet_writer::Null{}}};
   return f;
 }
 
-class TypePagesTest : public testing::SiteTest {
+class TypePagesTest : public test_support::SiteTest {
  protected:
   TypePagesTest() { Open(Fixture()); }
 };

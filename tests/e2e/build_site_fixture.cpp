@@ -14,26 +14,29 @@
 #include <memory>
 #include <string>
 
-#include "common/clock.h"
-#include "common/dispatch_db.h"
-#include "jet4/jet4_writer.h"
+#include "dispatch_schema/dispatch_schema.h"
+#include "jet_writer/jet_writer.h"
+#include "platform/files/real_file_system.h"
 #include "platform/jet/jet_dispatch_db.h"
-#include "site/handle.h"
-#include "site/site_host.h"
+#include "seams/clock.h"
+#include "seams/dispatch_db.h"
+#include "seams/site_host.h"
+#include "site/section_dispatcher.h"
 
 namespace {
 
-using jet4::ColumnType;
+using dispatch_schema::EmptyTable;
 using vantrel::DateTime;
 using vantrel::Status;
 
-class FixtureHost : public vantrel::site::SiteHost {
+class FixtureHost : public vantrel::SiteHost {
  public:
   FixtureHost(vantrel::DispatchDb& db, std::string app_dir)
       : db_(db), app_dir_(std::move(app_dir)), clock_(DateTime{2026, 1, 12, 8, 30, 0}) {}
 
-  vantrel::site::SiteState& State() override { return state_; }
+  vantrel::SiteState& State() override { return state_; }
   vantrel::DispatchDb& Db() override { return db_; }
+  vantrel::FileSystem& Files() override { return files_; }
   const vantrel::Clock& Now() const override { return clock_; }
   void ShowLab(const std::string& text) override { std::cout << text << "\n"; }
   void DoEvents() override {}
@@ -49,11 +52,12 @@ class FixtureHost : public vantrel::site::SiteHost {
   vantrel::DispatchDb& db_;
   std::string app_dir_;
   vantrel::FixedClock clock_;
-  vantrel::site::SiteState state_;
+  vantrel::SiteState state_;
+  vantrel::files::RealFileSystem files_;
 };
 
-jet4::Value Long(std::int64_t n) { return n; }
-jet4::Value Text(const char* s) { return std::string(s); }
+jet_writer::Value Long(std::int64_t n) { return n; }
+jet_writer::Value Text(const char* s) { return std::string(s); }
 
 struct TypeRow {
   int id;
@@ -65,41 +69,25 @@ constexpr TypeRow kTypes[] = {{1, "Medical"},
                               {9, "Law Enforcement"},
                               {14, "Hazmat & Spill"}};
 
-jet4::Database Fixture() {
-  jet4::Database db;
-  db.tables.push_back({"Param",
-                       {{"ParamCode", ColumnType::kText, 50},
-                        {"ParamVal", ColumnType::kDouble},
-                        {"ParamText", ColumnType::kText, 255}},
-                       {{Text("UnitName"), jet4::Null{}, Text("Ridge County <E2E> Fire")},
-                        {Text("AppVer"), jet4::Null{}, Text("6.2")},
-                        {Text("DBVER"), 412.0, jet4::Null{}}}});
-  jet4::Table types{"IncidentType",
-                    {{"IncidentTypeID", ColumnType::kLong}, {"Describe", ColumnType::kText, 50}},
-                    {}};
+jet_writer::Database Fixture() {
+  jet_writer::Database db;
+  jet_writer::Table param = EmptyTable("Param", {"ParamCode", "ParamVal", "ParamText"});
+  param.rows = {{Text("UnitName"), jet_writer::Null{}, Text("Ridge County <E2E> Fire")},
+                {Text("AppVer"), jet_writer::Null{}, Text("6.2")},
+                {Text("DBVER"), 412.0, jet_writer::Null{}}};
+  db.tables.push_back(param);
+  jet_writer::Table types = EmptyTable("IncidentType", {"IncidentTypeID", "Describe"});
   for (const TypeRow& t : kTypes) types.rows.push_back({Long(t.id), Text(t.describe)});
   db.tables.push_back(types);
 
-  jet4::Table incident{"Incident",
-                       {{"IncidentID", ColumnType::kLong},
-                        {"IncidentDate", ColumnType::kDateTime},
-                        {"IncidentYear", ColumnType::kInteger},
-                        {"AgencyCode", ColumnType::kText, 10},
-                        {"IncidentNum", ColumnType::kText, 20},
-                        {"IncidentName", ColumnType::kText, 100},
-                        {"IncidentTypeID", ColumnType::kLong},
-                        {"IncidentStatusID", ColumnType::kLong},
-                        {"Location", ColumnType::kText, 200},
-                        {"ActualLocation", ColumnType::kText, 200},
-                        {"WebComment", ColumnType::kMemo},
-                        {"NoVellComm", ColumnType::kBoolean},
-                        {"MgtCodePrefix", ColumnType::kText, 10},
-                        {"MgtCodeNumber", ColumnType::kText, 20}},
-                       {}};
+  jet_writer::Table incident = EmptyTable(
+      "Incident", {"IncidentID", "IncidentDate", "IncidentYear", "AgencyCode", "IncidentNum",
+                   "IncidentName", "IncidentTypeID", "IncidentStatusID", "Location", "ActualLocation",
+                   "WebComment", "NoVellComm", "MgtCodePrefix", "MgtCodeNumber"});
   auto add = [&](int id, DateTime when, const char* name, int type, int status, const char* where) {
     incident.rows.push_back({Long(id), when, Long(when.year), Text("KXE"),
                              std::string("26-") + std::to_string(id), Text(name), Long(type),
-                             Long(status), Text(where), jet4::Null{}, Text("Comment & <note>"),
+                             Long(status), Text(where), jet_writer::Null{}, Text("Comment & <note>"),
                              false, Text("M"), Text("1")});
   };
   add(1, {2026, 1, 11, 15, 20, 0}, "Chest pain", 1, 1, "12 Oak St");
@@ -112,47 +100,25 @@ jet4::Database Fixture() {
   add(6, {2025, 7, 4, 21, 30, 0}, "Fireworks fire", 2, 2, "Lake Park");
   db.tables.push_back(incident);
 
-  db.tables.push_back({"IncidentJobCode",
-                       {{"IncidentID", ColumnType::kLong},
-                        {"Sequence", ColumnType::kInteger},
-                        {"Describe", ColumnType::kText, 50}},
-                       {{Long(2), Long(1), Text("P4K2")}}});
-  db.tables.push_back({"IncidentIC",
-                       {{"IncidentID", ColumnType::kLong},
-                        {"ICName", ColumnType::kText, 50},
-                        {"ICEffective", ColumnType::kDateTime}},
-                       {}});
-  db.tables.push_back({"FireInfo",
-                       {{"IncidentID", ColumnType::kLong},
-                        {"FireNum", ColumnType::kText, 20},
-                        {"Acres", ColumnType::kDouble},
-                        {"IAcres", ColumnType::kDouble},
-                        {"IFuels", ColumnType::kText, 50}},
-                       {{Long(2), Text("F-12"), 12.345, 1.0, Text("Grass")}}});
-  db.tables.push_back({"Resource",
-                       {{"ResourceCode", ColumnType::kText, 20},
-                        {"Describe", ColumnType::kText, 50},
-                        {"IncidentID", ColumnType::kLong},
-                        {"IDLID", ColumnType::kLong},
-                        {"StatusID", ColumnType::kLong},
-                        {"Vantrel", ColumnType::kBoolean},
-                        {"Purged", ColumnType::kBoolean}},
-                       {{Text("E12"), Text("Engine 12"), Long(2), Long(20), Long(7), true, false},
-                        {Text("M3"), Text("Medic 3"), Long(0), Long(10), Long(6), true, false}}});
-  db.tables.push_back({"Status",
-                       {{"StatusID", ColumnType::kLong}, {"StatusCode", ColumnType::kText, 20}},
-                       {{Long(6), Text("AVL")}, {Long(7), Text("OS")}}});
-  db.tables.push_back({"IDL",
-                       {{"IDLID", ColumnType::kLong},
-                        {"IDLCode", ColumnType::kText, 20},
-                        {"Describe", ColumnType::kText, 100}},
-                       {{Long(10), Text("ST10"), Text("Station 10")},
-                        {Long(20), Text("ST20"), Text("Station 20")}}});
-  db.tables.push_back({"DBTime",
-                       {{"dbDate", ColumnType::kDateTime},
-                        {"ComputerName", ColumnType::kText, 50},
-                        {"Delay", ColumnType::kLong}},
-                       {{DateTime{2026, 1, 12, 7, 0, 0}, Text("WS1"), Long(85)}}});
+  // A table of the one declaration with the columns named, and its rows.
+  auto table = [&](std::string_view name, std::initializer_list<std::string_view> columns,
+                 std::vector<std::vector<jet_writer::Value>> rows) {
+    jet_writer::Table table = EmptyTable(name, columns);
+    table.rows = std::move(rows);
+    db.tables.push_back(std::move(table));
+  };
+  table("IncidentJobCode", {"IncidentID", "Sequence", "Describe"}, {{Long(2), Long(1), Text("P4K2")}});
+  table("IncidentIC", {"IncidentID", "ICName", "ICEffective"}, {});
+  table("FireInfo", {"IncidentID", "FireNum", "Acres", "IAcres", "IFuels"},
+      {{Long(2), Text("F-12"), 12.345, 1.0, Text("Grass")}});
+  table("Resource", {"ResourceCode", "Describe", "IncidentID", "IDLID", "StatusID", "Vantrel", "Purged"},
+      {{Text("E12"), Text("Engine 12"), Long(2), Long(20), Long(7), true, false},
+       {Text("M3"), Text("Medic 3"), Long(0), Long(10), Long(6), true, false}});
+  table("Status", {"StatusID", "StatusCode"}, {{Long(6), Text("AVL")}, {Long(7), Text("OS")}});
+  table("IDL", {"IDLID", "IDLCode", "Describe"},
+      {{Long(10), Text("ST10"), Text("Station 10")}, {Long(20), Text("ST20"), Text("Station 20")}});
+  table("DBTime", {"dbDate", "ComputerName", "Delay"},
+      {{DateTime{2026, 1, 12, 7, 0, 0}, Text("WS1"), Long(85)}});
   return db;
 }
 
@@ -179,7 +145,7 @@ int main(int argc, char** argv) {
     gif.write(reinterpret_cast<const char*>(kGif), sizeof kGif);
   }
   const auto mdb = app / "Korvex.mdb";
-  if (Status written = jet4::WriteDatabase(Fixture(), mdb); !written.ok()) {
+  if (Status written = jet_writer::WriteDatabase(Fixture(), mdb); !written.ok()) {
     std::cerr << written.message() << "\n";
     return 1;
   }
@@ -190,7 +156,7 @@ int main(int argc, char** argv) {
   }
 
   FixtureHost host(*db, app.string());
-  vantrel::site::SiteState& state = host.State();
+  vantrel::SiteState& state = host.State();
   state.sWorkDir = site.string() + "/";
   state.sPrefix = "KXE2E";
   state.sWebNote = "Call 555-0100 & ask for dispatch";

@@ -14,14 +14,14 @@
 #include <gtest/gtest.h>
 
 #include "common/number_text.h"
-#include "platform/ftp/ftp_test_server.h"
+#include "support/ftp_test_server.h"
 #include "support/test_support.h"
 
 namespace {
 namespace fs = std::filesystem;
-using vantrel::ftp::testing::RunProgram;
-using vantrel::ftp::testing::ServerProcess;
-using vantrel::ftp::testing::StartPyftpdlib;
+using vantrel::test_support::RunProgram;
+using vantrel::test_support::ServerProcess;
+using vantrel::test_support::StartPyftpdlib;
 using vantrel::test_support::Command;
 using vantrel::test_support::ReadFile;
 using vantrel::test_support::TempDir;

@@ -20,18 +20,18 @@
 #include <gtest/gtest.h>
 
 #include "common/number_text.h"
-#include "jet4/jet4_writer.h"
+#include "jet_writer/jet_writer.h"
 #include "korvex_sample/sample_database.h"
-#include "platform/ftp/ftp_test_server.h"
+#include "support/ftp_test_server.h"
 #include "support/mdb_damage.h"
 #include "support/test_support.h"
 
 namespace {
 namespace fs = std::filesystem;
 using vantrel::IntText;
-using vantrel::ftp::testing::ServerProcess;
-using vantrel::ftp::testing::StartPyftpdlib;
-using vantrel::ftp::testing::UnusedPort;
+using vantrel::test_support::ServerProcess;
+using vantrel::test_support::StartPyftpdlib;
+using vantrel::test_support::UnusedPort;
 using vantrel::test_support::ReadFile;
 using vantrel::test_support::TempDir;
 using vantrel::test_support::WriteFile;
@@ -104,7 +104,7 @@ class Rig {
   // The sample dispatch database, its web-server parameters pointing at the centre's
   // server (or |centre_address|), edited by |edit| and damaged by |damage| once written.
   void WriteDatabase(const std::function<void(korvex_sample::SampleOptions&)>& options_edit = {},
-                     const std::function<void(jet4::Database&)>& edit = {},
+                     const std::function<void(jet_writer::Database&)>& edit = {},
                      const std::function<bool(const fs::path&)>& damage = {},
                      const std::string& centre_address = "") {
     korvex_sample::SampleOptions options;
@@ -119,10 +119,10 @@ class Rig {
                       {"WebDir", "vantrel"},
                       {"WebName", kCentreUser}};
     if (options_edit) options_edit(options);
-    jet4::Database db = korvex_sample::BuildSampleDatabase(options);
+    jet_writer::Database db = korvex_sample::BuildSampleDatabase(options);
     if (edit) edit(db);
     const fs::path file = dir_ / "dispatch/Korvex.mdb";
-    const vantrel::Status written = jet4::WriteDatabase(db, file);
+    const vantrel::Status written = jet_writer::WriteDatabase(db, file);
     ASSERT_TRUE(written.ok()) << written.message();
     if (damage) {
       ASSERT_TRUE(damage(file)) << "the damage found nothing to damage";
@@ -229,7 +229,7 @@ struct FaultRow {
   int trickle_rate = 300;     // bytes a second of "trickle"
   int session_timeout = 60;   // SessionTimeout of the faulted cycle
   bool unreachable = false;   // nothing listens where the settings and the database point
-  std::function<void(jet4::Database&)> edit_db;
+  std::function<void(jet_writer::Database&)> edit_db;
   std::function<bool(const fs::path&)> damage_db;
   std::vector<std::string> messages;  // each appears in the faulted cycle's output
   // True: not one published file may change. False: a file may also be replaced whole by
@@ -257,7 +257,7 @@ struct FaultRow {
     unreachable = true;
     return *this;
   }
-  FaultRow& EditDb(std::function<void(jet4::Database&)> edit) {
+  FaultRow& EditDb(std::function<void(jet_writer::Database&)> edit) {
     edit_db = std::move(edit);
     return *this;
   }
@@ -283,8 +283,8 @@ FaultRow Fault(const char* name) {
   return row;
 }
 
-void DropTable(jet4::Database& db, const std::string& name) {
-  std::erase_if(db.tables, [&](const jet4::Table& t) { return t.name == name; });
+void DropTable(jet_writer::Database& db, const std::string& name) {
+  std::erase_if(db.tables, [&](const jet_writer::Table& t) { return t.name == name; });
 }
 
 // A server too slow to finish meets the session deadline of the faulted cycle.
@@ -321,10 +321,10 @@ const std::vector<FaultRow>& FaultRows() {
       Fault("TruncationWithSize").Server("truncate").Says({"the server holds"}),
       Fault("TruncationWithoutSize").Server("truncate no-size").Says({"the server holds"}),
       Fault("SiteSettingsNotRead")
-          .EditDb([](jet4::Database& db) { DropTable(db, "IncidentType"); })
+          .EditDb([](jet_writer::Database& db) { DropTable(db, "IncidentType"); })
           .Says({"Site settings not fully read: ", "IncidentType"}),
       Fault("DisplaySettingsNotRead")
-          .EditDb([](jet4::Database& db) { DropTable(db, "VTFields"); })
+          .EditDb([](jet_writer::Database& db) { DropTable(db, "VTFields"); })
           .Says({"Display settings not read: ", "VTFields"}),
       Fault("DamagedDBTime")
           .DamageDb([](const fs::path& file) {

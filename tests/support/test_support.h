@@ -1,6 +1,7 @@
 #pragma once
 // Helpers every test program shares: a temporary folder, whole-file reads and writes,
 // running a shell command or a program with its output captured, and mdb-export's CSV.
+// Everything in tests/support is in this one namespace, vantrel::test_support.
 
 #include <chrono>
 #include <filesystem>
@@ -22,6 +23,8 @@ class TempDir {
   const std::filesystem::path& path() const { return path_; }
   // The folder as the program holds it: UTF-8 text with a trailing separator.
   std::string WorkDir() const { return path_.string() + "/"; }
+  // The path of |name| in the folder, as text.
+  std::string Sub(std::string_view name) const { return (path_ / name).string(); }
   // File names in the folder, sorted.
   std::vector<std::string> Names() const;
 
@@ -34,12 +37,19 @@ std::string ReadFile(const std::filesystem::path& path);
 std::vector<unsigned char> ReadBytes(const std::filesystem::path& path);
 // Replaces the file with |bytes|.
 void WriteFile(const std::filesystem::path& path, std::string_view bytes);
-// Entry names of |dir|, sorted.
+// Entry names of |dir|, sorted; none when it cannot be listed (a folder that is not there).
 std::vector<std::string> FileNames(const std::filesystem::path& dir);
 // Writes |bytes| over the file itself (the same file, not a new one under its name) and cuts
 // it to their length; with |keep_time| its modification time is put back, so only the change
 // time tells. Throws when the file cannot be rewritten.
 void RewriteInPlace(const std::filesystem::path& path, std::string_view bytes, bool keep_time);
+
+// "\n" line ends to the CR LF of the program's pages and documents, so expected text can be
+// written as raw strings.
+std::string Crlf(std::string_view text);
+
+// |size| bytes that differ from one position to the next, so a lost or doubled block shows.
+std::string PatternBytes(std::size_t size, unsigned seed);
 
 struct CommandResult {
   int exit_code = -1;  // -1: not started, killed or ended by a signal

@@ -36,7 +36,7 @@ std::string UnknownKey(const json& object, const std::set<std::string>& allowed)
   return {};
 }
 
-Result<jet4::Column> ColumnFromJson(const json& item, const std::string& where) {
+Result<jet_writer::Column> ColumnFromJson(const json& item, const std::string& where) {
   if (!item.is_object()) return Invalid(where + ": a column must be an object");
   if (std::string problem = UnknownKey(item, {"name", "type", "size"}); !problem.empty()) {
     return Invalid(where + ": " + problem);
@@ -45,20 +45,20 @@ Result<jet4::Column> ColumnFromJson(const json& item, const std::string& where) 
   if (name == item.end() || !name->is_string()) {
     return Invalid(where + ": the column has no \"name\" text");
   }
-  jet4::Column column;
+  jet_writer::Column column;
   column.name = name->get<std::string>();
   const std::string col_where = where + " " + Quoted(column.name);
   const auto type = item.find("type");
   if (type == item.end() || !type->is_string()) {
     return Invalid(col_where + ": the column has no \"type\" text");
   }
-  if (!jet4::ColumnTypeFromName(type->get<std::string>(), column.type)) {
+  if (!jet_writer::ColumnTypeFromName(type->get<std::string>(), column.type)) {
     return Invalid(col_where + ": unknown type " + Quoted(type->get<std::string>()) +
                    " (text, memo, byte, integer, long, single, double, currency, boolean, "
                    "datetime)");
   }
   if (const auto size = item.find("size"); size != item.end()) {
-    if (column.type != jet4::ColumnType::kText) {
+    if (column.type != jet_writer::ColumnType::kText) {
       return Invalid(col_where + ": \"size\" is only for text columns");
     }
     if (!size->is_number_integer() || *size < 1 || *size > 255) {
@@ -70,50 +70,50 @@ Result<jet4::Column> ColumnFromJson(const json& item, const std::string& where) 
   return column;
 }
 
-Result<jet4::Value> CellFromJson(const json& cell, const jet4::Column& column,
+Result<jet_writer::Value> CellFromJson(const json& cell, const jet_writer::Column& column,
                                  const std::string& where) {
-  const bool is_date = column.type == jet4::ColumnType::kDateTime;
+  const bool is_date = column.type == jet_writer::ColumnType::kDateTime;
   switch (cell.type()) {
     case json::value_t::null:
-      return jet4::Value(jet4::Null{});
+      return jet_writer::Value(jet_writer::Null{});
     case json::value_t::boolean:
-      return jet4::Value(cell.get<bool>());
+      return jet_writer::Value(cell.get<bool>());
     case json::value_t::number_integer:
-      if (is_date) return jet4::Value(static_cast<double>(cell.get<std::int64_t>()));
-      return jet4::Value(cell.get<std::int64_t>());
+      if (is_date) return jet_writer::Value(static_cast<double>(cell.get<std::int64_t>()));
+      return jet_writer::Value(cell.get<std::int64_t>());
     case json::value_t::number_unsigned: {
       const std::uint64_t u = cell.get<std::uint64_t>();
       if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
         return Invalid(where + ": " + cell.dump() + " is too large");
       }
-      if (is_date) return jet4::Value(static_cast<double>(u));
-      return jet4::Value(static_cast<std::int64_t>(u));
+      if (is_date) return jet_writer::Value(static_cast<double>(u));
+      return jet_writer::Value(static_cast<std::int64_t>(u));
     }
     case json::value_t::number_float:
-      return jet4::Value(cell.get<double>());
+      return jet_writer::Value(cell.get<double>());
     case json::value_t::string: {
       const std::string& text = cell.get_ref<const std::string&>();
-      if (!is_date) return jet4::Value(text);
+      if (!is_date) return jet_writer::Value(text);
       const std::optional<vantrel::DateTime> t = vantrel::ParseIsoDateTime(text);
       if (!t) {
         return Invalid(where + ": " + Quoted(text) +
                        " is not a date \"YYYY-MM-DD\" or \"YYYY-MM-DD HH:MM:SS\"");
       }
-      return jet4::Value(*t);
+      return jet_writer::Value(*t);
     }
     default:
       return Invalid(where + ": a cell must be null, a number, true, false or a string");
   }
 }
 
-Result<jet4::Table> TableFromJson(const json& item, std::size_t index) {
+Result<jet_writer::Table> TableFromJson(const json& item, std::size_t index) {
   const std::string where_index = "table " + Position(index);
   if (!item.is_object()) return Invalid(where_index + ": a table must be an object");
   const auto name = item.find("name");
   if (name == item.end() || !name->is_string()) {
     return Invalid(where_index + ": the table has no \"name\" text");
   }
-  jet4::Table table;
+  jet_writer::Table table;
   table.name = name->get<std::string>();
   const std::string where = "table " + Quoted(table.name);
   if (std::string problem = UnknownKey(item, {"name", "columns", "rows"}); !problem.empty()) {
@@ -124,7 +124,7 @@ Result<jet4::Table> TableFromJson(const json& item, std::size_t index) {
     return Invalid(where + ": the table has no \"columns\" array");
   }
   for (std::size_t c = 0; c < columns->size(); ++c) {
-    Result<jet4::Column> column = ColumnFromJson((*columns)[c], where + ", column " + Position(c));
+    Result<jet_writer::Column> column = ColumnFromJson((*columns)[c], where + ", column " + Position(c));
     if (!column.ok()) return column.status();
     table.columns.push_back(std::move(column).value());
   }
@@ -140,11 +140,11 @@ Result<jet4::Table> TableFromJson(const json& item, std::size_t index) {
                      IntText(static_cast<std::int64_t>(row.size())) + " values for " +
                      IntText(static_cast<std::int64_t>(table.columns.size())) + " columns");
     }
-    std::vector<jet4::Value> values;
+    std::vector<jet_writer::Value> values;
     values.reserve(row.size());
     for (std::size_t c = 0; c < row.size(); ++c) {
-      const jet4::Column& column = table.columns[c];
-      Result<jet4::Value> value =
+      const jet_writer::Column& column = table.columns[c];
+      Result<jet_writer::Value> value =
           CellFromJson(row[c], column, where + ", column " + Quoted(column.name) + ", " + row_text);
       if (!value.ok()) return value.status();
       values.push_back(std::move(value).value());
@@ -166,7 +166,7 @@ std::string ParseMessage(const std::string& what) {
 
 }  // namespace
 
-Result<jet4::Database> DatabaseFromJson(std::string_view text) {
+Result<jet_writer::Database> DatabaseFromJson(std::string_view text) {
   json doc;
   try {
     doc = json::parse(text.begin(), text.end());
@@ -177,7 +177,7 @@ Result<jet4::Database> DatabaseFromJson(std::string_view text) {
   if (std::string problem = UnknownKey(doc, {"password", "tables"}); !problem.empty()) {
     return Invalid(problem);
   }
-  jet4::Database db;
+  jet_writer::Database db;
   if (const auto password = doc.find("password"); password != doc.end()) {
     if (!password->is_string()) return Invalid("\"password\" must be text");
     db.password = password->get<std::string>();
@@ -185,29 +185,29 @@ Result<jet4::Database> DatabaseFromJson(std::string_view text) {
   const auto tables = doc.find("tables");
   if (tables == doc.end() || !tables->is_array()) return Invalid("no \"tables\" array");
   for (std::size_t t = 0; t < tables->size(); ++t) {
-    Result<jet4::Table> table = TableFromJson((*tables)[t], t);
+    Result<jet_writer::Table> table = TableFromJson((*tables)[t], t);
     if (!table.ok()) return table.status();
     db.tables.push_back(std::move(table).value());
   }
   // The writer's own checks (names, text lengths, ranges) with the same kind of message.
-  VANTREL_RETURN_IF_ERROR(jet4::Validate(db));
+  VANTREL_RETURN_IF_ERROR(jet_writer::Validate(db));
   return db;
 }
 
-Result<jet4::Database> DatabaseFromJsonFile(const std::filesystem::path& file) {
+Result<jet_writer::Database> DatabaseFromJsonFile(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return Status(ErrorCode::kNotFound, file.string() + ": cannot open the file");
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) return Status(ErrorCode::kIo, file.string() + ": cannot read the file");
-  Result<jet4::Database> db = DatabaseFromJson(text);
+  Result<jet_writer::Database> db = DatabaseFromJson(text);
   if (!db.ok()) return db.status().WithContext(file.string());
   return db;
 }
 
 Status WriteJsonFixture(std::string_view json_text, const std::filesystem::path& out) {
-  Result<jet4::Database> db = DatabaseFromJson(json_text);
+  Result<jet_writer::Database> db = DatabaseFromJson(json_text);
   if (!db.ok()) return db.status();
-  return jet4::WriteDatabase(*db, out);
+  return jet_writer::WriteDatabase(*db, out);
 }
 
 }  // namespace korvex_sample

@@ -17,16 +17,16 @@
 #include <string_view>
 
 #include "common/status.h"
-#include "jet4/jet4_writer.h"
+#include "jet_writer/jet_writer.h"
 
 namespace korvex_sample {
 
 // The database the JSON text describes, checked cell by cell as the writer checks it. A
 // problem is kInvalidInput with a message naming the table, column and row (1-based).
-vantrel::Result<jet4::Database> DatabaseFromJson(std::string_view json);
+vantrel::Result<jet_writer::Database> DatabaseFromJson(std::string_view json);
 
 // The same, read from |file|; messages start with the file's path.
-vantrel::Result<jet4::Database> DatabaseFromJsonFile(const std::filesystem::path& file);
+vantrel::Result<jet_writer::Database> DatabaseFromJsonFile(const std::filesystem::path& file);
 
 // Writes the database of |json| to |out| in one call, for test fixtures. On any error no
 // file is written and an existing |out| is left unchanged.

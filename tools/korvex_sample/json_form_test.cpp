@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "korvex_sample/sample_test_support.h"
+#include "support/mdb_readers.h"
 
 namespace korvex_sample {
 namespace {
 
-using testing::ExportTable;
-using testing::TempDir;
+using vantrel::test_support::ExportTable;
+using vantrel::test_support::TempDir;
 using Rows = std::vector<std::vector<std::string>>;
 
 // Every type of the form, nulls, an empty table and texts that CSV and the writer's text
@@ -40,7 +40,7 @@ TEST(JsonForm, WritesTablesColumnsAndRowsAsGiven) {
   const auto file = dir.path() / "small.mdb";
   ASSERT_TRUE(WriteJsonFixture(kSmallDatabase, file).ok());
 
-  const auto tables = testing::RunShell("mdb-tables -1 " + testing::ShellQuote(file.string()));
+  const auto tables = vantrel::test_support::RunShell("mdb-tables -1 " + vantrel::test_support::ShellQuote(file.string()));
   ASSERT_EQ(0, tables.exit_code);
   EXPECT_EQ("Param\nKinds\nEmpty\n", tables.out);
 
@@ -57,15 +57,15 @@ TEST(JsonForm, KeepsColumnTypesAndTextSize) {
   const auto db = DatabaseFromJson(kSmallDatabase);
   ASSERT_TRUE(db.ok()) << db.status().message();
   ASSERT_EQ(3u, db->tables.size());
-  const jet4::Table& param = db->tables[0];
+  const jet_writer::Table& param = db->tables[0];
   EXPECT_EQ(50, param.columns[0].size);
   EXPECT_EQ(255, param.columns[2].size);
-  EXPECT_EQ(jet4::ColumnType::kDouble, param.columns[1].type);
-  const jet4::Table& kinds = db->tables[1];
-  const jet4::ColumnType want[] = {jet4::ColumnType::kByte,     jet4::ColumnType::kInteger,
-                                   jet4::ColumnType::kLong,     jet4::ColumnType::kSingle,
-                                   jet4::ColumnType::kCurrency, jet4::ColumnType::kBoolean,
-                                   jet4::ColumnType::kDateTime, jet4::ColumnType::kMemo};
+  EXPECT_EQ(jet_writer::ColumnType::kDouble, param.columns[1].type);
+  const jet_writer::Table& kinds = db->tables[1];
+  const jet_writer::ColumnType want[] = {jet_writer::ColumnType::kByte,     jet_writer::ColumnType::kInteger,
+                                   jet_writer::ColumnType::kLong,     jet_writer::ColumnType::kSingle,
+                                   jet_writer::ColumnType::kCurrency, jet_writer::ColumnType::kBoolean,
+                                   jet_writer::ColumnType::kDateTime, jet_writer::ColumnType::kMemo};
   ASSERT_EQ(std::size(want), kinds.columns.size());
   for (std::size_t c = 0; c < kinds.columns.size(); ++c) {
     EXPECT_EQ(want[c], kinds.columns[c].type) << kinds.columns[c].name;
@@ -173,9 +173,9 @@ TEST(JsonForm, BadInputLeavesAnExistingFileAlone) {
   TempDir dir;
   const auto file = dir.path() / "keep.mdb";
   ASSERT_TRUE(WriteJsonFixture(kSmallDatabase, file).ok());
-  const auto before = testing::ReadBytes(file);
+  const auto before = vantrel::test_support::ReadBytes(file);
   EXPECT_FALSE(WriteJsonFixture(kBadCases[0].json, file).ok());
-  EXPECT_EQ(before, testing::ReadBytes(file));
+  EXPECT_EQ(before, vantrel::test_support::ReadBytes(file));
   EXPECT_EQ(std::vector<std::string>{"keep.mdb"}, dir.Names());
 }
 

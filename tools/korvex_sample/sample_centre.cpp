@@ -4,7 +4,6 @@
 
 #include "common/z5common32.h"
 #include "korvex_sample/sample_parts.h"
-#include "korvex_sample/sample_schema.h"
 
 namespace korvex_sample {
 
@@ -84,15 +83,15 @@ constexpr FieldRow kFields[] = {
 
 }  // namespace
 
-void AddCentreRows(const SampleOptions& options, SampleRng& rng, jet4::Database& db) {
-  jet4::Table& param = TableOf(db, "Param");
+void AddCentreRows(const SampleOptions& options, SampleRng& rng, jet_writer::Database& db) {
+  jet_writer::Table& param = TableOf(db, "Param");
   std::int64_t id = 0;
   for (const TextParam& p : kTextParams) {
     param.rows.push_back(
         {LongCell(++id), TextCell(p.code), NullCell(), TextCell(p.text), TextCell(p.describe)});
   }
   param.rows.push_back({LongCell(++id), TextCell("Counter2"), NullCell(),
-                        TextCell(Z5Common32::ShiftText(options.web_password)),
+                        TextCell(vantrel::Z5Common32::ShiftText(options.web_password)),
                         TextCell("Web server password")});
   const vantrel::DateTime backup = DayAt(options.today, 1, 23 * 60 + 5);
   param.rows.push_back({LongCell(++id), TextCell("BUlast"), NullCell(),
@@ -104,7 +103,7 @@ void AddCentreRows(const SampleOptions& options, SampleRng& rng, jet4::Database&
   }
 
   // The dispatch product rewrites stamps 2 and 3 when resources and incidents change.
-  jet4::Table& version = TableOf(db, "Version");
+  jet_writer::Table& version = TableOf(db, "Version");
   const vantrel::DateTime resources_changed =
       DayAt(options.today, 0, static_cast<int>(rng.Between(360, 719)));
   const vantrel::DateTime incidents_changed =
@@ -116,22 +115,22 @@ void AddCentreRows(const SampleOptions& options, SampleRng& rng, jet4::Database&
   version.rows.push_back(
       {LongCell(3), TextCell(vantrel::FormatIso(incidents_changed)), DateCell(incidents_changed)});
 
-  jet4::Table& types = TableOf(db, "IncidentType");
+  jet_writer::Table& types = TableOf(db, "IncidentType");
   for (std::size_t i = 0; i < std::size(kTypes); ++i) {
     types.rows.push_back({LongCell(static_cast<std::int64_t>(i + 1)), TextCell(kTypes[i])});
   }
 
-  jet4::Table& status = TableOf(db, "Status");
+  jet_writer::Table& status = TableOf(db, "Status");
   for (const StatusRow& s : kStatuses) {
     status.rows.push_back({LongCell(s.id), TextCell(s.code), TextCell(s.describe)});
   }
 
-  jet4::Table& groups = TableOf(db, "CDPGroup");
+  jet_writer::Table& groups = TableOf(db, "CDPGroup");
   for (std::size_t i = 0; i < std::size(kGroups); ++i) {
     groups.rows.push_back({LongCell(static_cast<std::int64_t>(i + 1)), TextCell(kGroups[i])});
   }
 
-  jet4::Table& fields = TableOf(db, "VTFields");
+  jet_writer::Table& fields = TableOf(db, "VTFields");
   id = 0;
   for (const FieldRow& f : kFields) {
     fields.rows.push_back({LongCell(++id), TextCell(f.describe), LongCell(f.sequence)});

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "korvex_sample/sample_test_support.h"
+#include "support/mdb_readers.h"
 
 namespace korvex_sample {
 namespace {
 
-using testing::RunShell;
-using testing::ShellQuote;
-using testing::TempDir;
+using vantrel::test_support::RunShell;
+using vantrel::test_support::ShellQuote;
+using vantrel::test_support::TempDir;
 
 std::string Program() {
   return ShellQuote(VANTREL_BINARY_DIR "/tools/korvex_sample/korvex-sample");
@@ -32,7 +32,7 @@ TEST(SampleProgram, WritesTheJsonForm) {
   EXPECT_EQ(0, run.exit_code) << run.out;
   EXPECT_EQ("", run.out);
   EXPECT_EQ((std::vector<std::vector<std::string>>{{"Name", "1"}, {"Date/Time", "-1"}}),
-            testing::ExportTable(out, "VTFields"));
+            vantrel::test_support::ExportTable(out, "VTFields"));
 }
 
 TEST(SampleProgram, GeneratesWithTheGivenSizes) {
@@ -41,16 +41,16 @@ TEST(SampleProgram, GeneratesWithTheGivenSizes) {
   const auto run = RunShell(Program() + " --incidents 25 --resources 4 --strikes 3 --seed 9 " +
                             "--today 2025-07-04 --out " + ShellQuote(out.string()) + " 2>&1");
   ASSERT_EQ(0, run.exit_code) << run.out;
-  const auto incidents = testing::ExportTable(out, "Incident");
+  const auto incidents = vantrel::test_support::ExportTable(out, "Incident");
   ASSERT_EQ(25u, incidents.size());
   for (const auto& row : incidents) EXPECT_LE(row[1], "2025-07-04 23:59:59");
   bool backup_found = false;
-  for (const auto& row : testing::ExportTable(out, "Param")) {
+  for (const auto& row : vantrel::test_support::ExportTable(out, "Param")) {
     if (row[1] == "BUlast") backup_found = row[3] == "07/03/2025 23:05";
   }
   EXPECT_TRUE(backup_found) << "the settings follow --today";
-  EXPECT_EQ(4u, testing::ExportTable(out, "Resource").size());
-  EXPECT_EQ(3u, testing::ExportTable(out, "Lightning").size());
+  EXPECT_EQ(4u, vantrel::test_support::ExportTable(out, "Resource").size());
+  EXPECT_EQ(3u, vantrel::test_support::ExportTable(out, "Lightning").size());
 }
 
 struct Failure {

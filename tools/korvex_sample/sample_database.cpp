@@ -6,11 +6,11 @@
 #include <filesystem>
 
 #include "common/number_text.h"
-#include "jet4/atomic_file.h"
+#include "dispatch_schema/dispatch_schema.h"
 #include "korvex_sample/background_picture.h"
 #include "korvex_sample/json_form.h"
 #include "korvex_sample/sample_parts.h"
-#include "korvex_sample/sample_schema.h"
+#include "platform/files/atomic_writer.h"
 
 namespace korvex_sample {
 
@@ -24,10 +24,10 @@ std::optional<double> WholeText(const std::string& text) {
   return value;
 }
 
-void ApplyParamOverrides(const std::vector<ParamOverride>& overrides, jet4::Table& param) {
+void ApplyParamOverrides(const std::vector<ParamOverride>& overrides, jet_writer::Table& param) {
   for (const ParamOverride& o : overrides) {
     const std::optional<double> number = WholeText(o.text);
-    const jet4::Value val = number ? RealCell(*number) : NullCell();
+    const jet_writer::Value val = number ? RealCell(*number) : NullCell();
     bool found = false;
     for (auto& row : param.rows) {
       if (std::get<std::string>(row[1]) == o.code) {
@@ -45,11 +45,11 @@ void ApplyParamOverrides(const std::vector<ParamOverride>& overrides, jet4::Tabl
 
 }  // namespace
 
-jet4::Table& TableOf(jet4::Database& db, std::string_view name) {
-  for (jet4::Table& table : db.tables) {
+jet_writer::Table& TableOf(jet_writer::Database& db, std::string_view name) {
+  for (jet_writer::Table& table : db.tables) {
     if (table.name == name) return table;
   }
-  std::abort();  // every caller names one of kSampleTableNames
+  std::abort();  // every caller names one of dispatch_schema::kTableNames
 }
 
 std::string DecimalDegrees(double degrees) {
@@ -70,11 +70,12 @@ vantrel::DateTime DayAt(const vantrel::DateTime& today, int days_back, int minut
   return t;
 }
 
-jet4::Database BuildSampleDatabase(const SampleOptions& options) {
-  jet4::Database db;
+jet_writer::Database BuildSampleDatabase(const SampleOptions& options) {
+  jet_writer::Database db;
   db.password = options.password;
   db.created = vantrel::AddDays(options.today.DateOnly(), -1200);
-  for (std::string_view name : kSampleTableNames) db.tables.push_back(EmptySampleTable(name));
+  for (std::string_view name : dispatch_schema::kTableNames)
+    db.tables.push_back(dispatch_schema::EmptyTable(name));
 
   // One stream per part, so that the incidents of a seed stay the same whatever the number
   // of resources or strikes asked for.
@@ -96,17 +97,16 @@ jet4::Database BuildSampleDatabase(const SampleOptions& options) {
 
 vantrel::Status WriteSample(const SampleOptions& options) {
   if (!options.from.empty()) {
-    vantrel::Result<jet4::Database> db = DatabaseFromJsonFile(options.from);
+    vantrel::Result<jet_writer::Database> db = DatabaseFromJsonFile(options.from);
     if (!db.ok()) return db.status();
     if (!options.password.empty()) db->password = options.password;
-    return jet4::WriteDatabase(*db, options.out);
+    return jet_writer::WriteDatabase(*db, options.out);
   }
-  VANTREL_RETURN_IF_ERROR(jet4::WriteDatabase(BuildSampleDatabase(options), options.out));
+  VANTREL_RETURN_IF_ERROR(jet_writer::WriteDatabase(BuildSampleDatabase(options), options.out));
   // The dispatch product's folder has its background picture beside the database.
   const std::filesystem::path picture = std::filesystem::path(options.out).parent_path() / "KXback.gif";
   const std::string gif = BackgroundGif();
-  return jet4::WriteFileAtomically(
-      picture, std::span(reinterpret_cast<const std::uint8_t*>(gif.data()), gif.size()));
+  return vantrel::files::WriteWholeFile(picture, gif);
 }
 
 }  // namespace korvex_sample

@@ -5,7 +5,7 @@
 // tables the publisher reads.
 
 #include "common/status.h"
-#include "jet4/jet4_writer.h"
+#include "jet_writer/jet_writer.h"
 #include "korvex_sample/sample_options.h"
 
 namespace korvex_sample {
@@ -13,7 +13,7 @@ namespace korvex_sample {
 // The database for |options| (seed, sizes, today, passwords, Param overrides); |options.today|
 // must already hold the day to use (today_now is not looked at). The same options give the
 // same database.
-jet4::Database BuildSampleDatabase(const SampleOptions& options);
+jet_writer::Database BuildSampleDatabase(const SampleOptions& options);
 
 // What korvex-sample does after parsing: the JSON file of options.from, or the made-up
 // database, written to options.out; beside the made-up database also its background

@@ -10,43 +10,43 @@
 
 #include "common/number_text.h"
 #include "common/z5common32.h"
-#include "korvex_sample/sample_schema.h"
-#include "korvex_sample/sample_test_support.h"
+#include "dispatch_schema/dispatch_schema.h"
+#include "support/mdb_readers.h"
 
 namespace korvex_sample {
 namespace {
 
-using testing::RunShell;
-using testing::ShellQuote;
-using testing::TempDir;
+using vantrel::test_support::RunShell;
+using vantrel::test_support::ShellQuote;
+using vantrel::test_support::TempDir;
 using vantrel::DateTime;
 
 // Cells of one table by column name.
 class TableView {
  public:
-  TableView(const jet4::Database& db, std::string_view name) {
-    for (const jet4::Table& t : db.tables) {
+  TableView(const jet_writer::Database& db, std::string_view name) {
+    for (const jet_writer::Table& t : db.tables) {
       if (t.name == name) table_ = &t;
     }
     if (table_ == nullptr) throw std::runtime_error("no table " + std::string(name));
   }
   std::size_t size() const { return table_->rows.size(); }
-  const jet4::Value& At(std::size_t row, std::string_view column) const {
+  const jet_writer::Value& At(std::size_t row, std::string_view column) const {
     for (std::size_t c = 0; c < table_->columns.size(); ++c) {
       if (table_->columns[c].name == column) return table_->rows[row][c];
     }
     throw std::runtime_error("no column " + std::string(column));
   }
   std::int64_t Long(std::size_t row, std::string_view column) const {
-    const jet4::Value& v = At(row, column);
+    const jet_writer::Value& v = At(row, column);
     return std::holds_alternative<std::int64_t>(v) ? std::get<std::int64_t>(v) : 0;
   }
   std::string Text(std::size_t row, std::string_view column) const {
-    const jet4::Value& v = At(row, column);
+    const jet_writer::Value& v = At(row, column);
     return std::holds_alternative<std::string>(v) ? std::get<std::string>(v) : std::string();
   }
   bool Flag(std::size_t row, std::string_view column) const {
-    const jet4::Value& v = At(row, column);
+    const jet_writer::Value& v = At(row, column);
     return std::holds_alternative<bool>(v) && std::get<bool>(v);
   }
   DateTime Date(std::size_t row, std::string_view column) const {
@@ -54,11 +54,11 @@ class TableView {
   }
 
  private:
-  const jet4::Table* table_ = nullptr;
+  const jet_writer::Table* table_ = nullptr;
 };
 
 // A cell as text with its kind, for comparing whole tables.
-std::string CellText(const jet4::Value& v) {
+std::string CellText(const jet_writer::Value& v) {
   if (const auto* s = std::get_if<std::string>(&v)) return "s:" + *s;
   if (const auto* i = std::get_if<std::int64_t>(&v)) return "i:" + vantrel::IntText(*i);
   if (const auto* d = std::get_if<double>(&v)) return "d:" + vantrel::NumberText(*d, 17);
@@ -67,13 +67,13 @@ std::string CellText(const jet4::Value& v) {
   return "null";
 }
 
-std::vector<std::string> RowsOf(const jet4::Database& db, std::string_view name) {
+std::vector<std::string> RowsOf(const jet_writer::Database& db, std::string_view name) {
   std::vector<std::string> rows;
-  for (const jet4::Table& t : db.tables) {
+  for (const jet_writer::Table& t : db.tables) {
     if (t.name != name) continue;
     for (const auto& row : t.rows) {
       std::string line;
-      for (const jet4::Value& v : row) line += CellText(v) + "|";
+      for (const jet_writer::Value& v : row) line += CellText(v) + "|";
       rows.push_back(line);
     }
   }
@@ -102,10 +102,10 @@ TEST(SampleDatabase, SameSeedSameBytesOtherSeedOtherBytes) {
   options.seed = 2;
   options.out = dir.path() / "c.mdb";
   ASSERT_TRUE(WriteSample(options).ok());
-  const auto a = testing::ReadBytes(dir.path() / "a.mdb");
+  const auto a = vantrel::test_support::ReadBytes(dir.path() / "a.mdb");
   EXPECT_GT(a.size(), 4096u * 10);
-  EXPECT_EQ(a, testing::ReadBytes(dir.path() / "b.mdb"));
-  EXPECT_NE(a, testing::ReadBytes(dir.path() / "c.mdb"));
+  EXPECT_EQ(a, vantrel::test_support::ReadBytes(dir.path() / "b.mdb"));
+  EXPECT_NE(a, vantrel::test_support::ReadBytes(dir.path() / "c.mdb"));
 }
 
 TEST(SampleDatabase, IncidentsDoNotDependOnTheOtherCounts) {
@@ -115,8 +115,8 @@ TEST(SampleDatabase, IncidentsDoNotDependOnTheOtherCounts) {
   SampleOptions many;
   many.resources = 300;
   many.strikes = 900;
-  const jet4::Database a = BuildSampleDatabase(few);
-  const jet4::Database b = BuildSampleDatabase(many);
+  const jet_writer::Database a = BuildSampleDatabase(few);
+  const jet_writer::Database b = BuildSampleDatabase(many);
   for (std::string_view name : {"Incident", "IncidentJobCode", "IncidentIC", "FireInfo"}) {
     SCOPED_TRACE(name);
     EXPECT_FALSE(RowsOf(a, name).empty());
@@ -232,11 +232,11 @@ TEST(SampleDatabase, FileHoldsEveryTableAndFieldThePublisherReads) {
   const auto tables = RunShell("mdb-tables -1 " + ShellQuote(options.out.string()));
   ASSERT_EQ(0, tables.exit_code);
   std::string want;
-  for (std::string_view name : kSampleTableNames) want += std::string(name) + "\n";
+  for (std::string_view name : dispatch_schema::kTableNames) want += std::string(name) + "\n";
   EXPECT_EQ(want, tables.out);
 
   const auto schema = ReadSchema(options.out);
-  ASSERT_EQ(std::size(kSampleTableNames), schema.size());
+  ASSERT_EQ(std::size(dispatch_schema::kTableNames), schema.size());
   for (const FieldCase& f : kFields) {
     SCOPED_TRACE(std::string(f.table) + "." + f.field);
     ASSERT_TRUE(schema.contains(f.table));
@@ -246,16 +246,16 @@ TEST(SampleDatabase, FileHoldsEveryTableAndFieldThePublisherReads) {
   }
 
   // Row counts as asked for, read back through mdbtools.
-  EXPECT_EQ(300u, testing::ExportTable(options.out, "Incident").size());
-  EXPECT_EQ(40u, testing::ExportTable(options.out, "Resource").size());
-  EXPECT_EQ(60u, testing::ExportTable(options.out, "Lightning").size());
+  EXPECT_EQ(300u, vantrel::test_support::ExportTable(options.out, "Incident").size());
+  EXPECT_EQ(40u, vantrel::test_support::ExportTable(options.out, "Resource").size());
+  EXPECT_EQ(60u, vantrel::test_support::ExportTable(options.out, "Lightning").size());
 }
 
 TEST(SampleDatabase, CentreSettingsAndLookupTables) {
   SampleOptions options;
   options.web_password = "Fire-2026";
   options.params = {{"VTMap", "0"}, {"WebIP", "ftp.example.test"}, {"NewCode", "12abc"}};
-  const jet4::Database db = BuildSampleDatabase(options);
+  const jet_writer::Database db = BuildSampleDatabase(options);
 
   TableView param(db, "Param");
   std::map<std::string, std::size_t> row_of;
@@ -268,7 +268,7 @@ TEST(SampleDatabase, CentreSettingsAndLookupTables) {
   }
   EXPECT_EQ(row_of.size(), param.size()) << "a code is there twice";
   EXPECT_EQ("DEMO", param.Text(row_of["CenterID"], "ParamText"));
-  EXPECT_EQ("Fire-2026", Z5Common32::ShiftText(param.Text(row_of["Counter2"], "ParamText")));
+  EXPECT_EQ("Fire-2026", vantrel::Z5Common32::ShiftText(param.Text(row_of["Counter2"], "ParamText")));
   EXPECT_NE("Fire-2026", param.Text(row_of["Counter2"], "ParamText"));
   EXPECT_EQ("d:-1", CellText(param.At(row_of["VTBold"], "ParamVal")));
   EXPECT_EQ("d:0", CellText(param.At(row_of["VTMap"], "ParamVal")));
@@ -319,7 +319,7 @@ TEST(SampleDatabase, CentreSettingsAndLookupTables) {
 TEST(SampleDatabase, IncidentsCoverWhatThePagesSelect) {
   SampleOptions options;
   options.today = {2026, 3, 7, 0, 0, 0};
-  const jet4::Database db = BuildSampleDatabase(options);
+  const jet_writer::Database db = BuildSampleDatabase(options);
   TableView incident(db, "Incident");
   ASSERT_EQ(300u, incident.size());
 
@@ -380,7 +380,7 @@ TEST(SampleDatabase, IncidentsCoverWhatThePagesSelect) {
 TEST(SampleDatabase, ResourcesPointAtRowsThatExist) {
   SampleOptions options;
   options.resources = 200;
-  const jet4::Database db = BuildSampleDatabase(options);
+  const jet_writer::Database db = BuildSampleDatabase(options);
   TableView incident(db, "Incident");
   std::map<std::int64_t, std::size_t> incident_row;
   for (std::size_t r = 0; r < incident.size(); ++r)
@@ -434,7 +434,7 @@ TEST(SampleDatabase, ResourcesPointAtRowsThatExist) {
 TEST(SampleDatabase, StrikesFallInTheLastDays) {
   SampleOptions options;
   options.strikes = 500;
-  const jet4::Database db = BuildSampleDatabase(options);
+  const jet_writer::Database db = BuildSampleDatabase(options);
   TableView strikes(db, "Lightning");
   ASSERT_EQ(500u, strikes.size());
   const DateTime first = vantrel::AddDays(options.today, -5);
@@ -460,16 +460,16 @@ TEST(SampleDatabase, EmptySampleIsStillADatabase) {
   options.strikes = 0;
   options.out = dir.path() / "empty.mdb";
   ASSERT_TRUE(WriteSample(options).ok());
-  EXPECT_TRUE(testing::ExportTable(options.out, "Incident").empty());
-  EXPECT_TRUE(testing::ExportTable(options.out, "Resource").empty());
-  EXPECT_EQ(10u, testing::ExportTable(options.out, "IncidentType").size());
+  EXPECT_TRUE(vantrel::test_support::ExportTable(options.out, "Incident").empty());
+  EXPECT_TRUE(vantrel::test_support::ExportTable(options.out, "Resource").empty());
+  EXPECT_EQ(10u, vantrel::test_support::ExportTable(options.out, "IncidentType").size());
 }
 
 TEST(SampleDatabase, ResourcesWithoutOpenIncidentsStayHome) {
   SampleOptions options;
   options.incidents = 0;
   options.resources = 100;
-  const jet4::Database db = BuildSampleDatabase(options);
+  const jet_writer::Database db = BuildSampleDatabase(options);
   TableView resource(db, "Resource");
   for (std::size_t r = 0; r < resource.size(); ++r) {
     EXPECT_LT(resource.Long(r, "IncidentID"), 1);

@@ -6,7 +6,6 @@
 
 #include "common/number_text.h"
 #include "korvex_sample/sample_parts.h"
-#include "korvex_sample/sample_schema.h"
 #include "korvex_sample/sample_words.h"
 
 namespace korvex_sample {
@@ -103,8 +102,8 @@ std::string Padded(std::int64_t n, std::size_t width) {
 }
 
 struct Position {
-  jet4::Value lat = jet4::Null{};
-  jet4::Value lon = jet4::Null{};
+  jet_writer::Value lat = jet_writer::Null{};
+  jet_writer::Value lon = jet_writer::Null{};
   bool decimal = false;
 };
 
@@ -165,7 +164,7 @@ std::string LocationText(SampleRng& rng, const char* place) {
 }  // namespace
 
 std::vector<OpenIncident> AddIncidentRows(const SampleOptions& options, SampleRng& rng,
-                                          jet4::Database& db) {
+                                          jet_writer::Database& db) {
   std::vector<Draft> drafts(static_cast<std::size_t>(options.incidents));
   for (Draft& d : drafts) {
     const int days_back = PickDaysBack(rng);
@@ -177,10 +176,10 @@ std::vector<OpenIncident> AddIncidentRows(const SampleOptions& options, SampleRn
   std::stable_sort(drafts.begin(), drafts.end(),
                    [](const Draft& a, const Draft& b) { return a.date < b.date; });
 
-  jet4::Table& incidents = TableOf(db, "Incident");
-  jet4::Table& job_codes = TableOf(db, "IncidentJobCode");
-  jet4::Table& ics = TableOf(db, "IncidentIC");
-  jet4::Table& fires = TableOf(db, "FireInfo");
+  jet_writer::Table& incidents = TableOf(db, "Incident");
+  jet_writer::Table& job_codes = TableOf(db, "IncidentJobCode");
+  jet_writer::Table& ics = TableOf(db, "IncidentIC");
+  jet_writer::Table& fires = TableOf(db, "FireInfo");
   incidents.rows.reserve(drafts.size());
   std::map<int, std::int64_t> numbers_in_year;
   std::map<int, std::int64_t> fires_in_year;
@@ -210,7 +209,7 @@ std::vector<OpenIncident> AddIncidentRows(const SampleOptions& options, SampleRn
       actual.decimal = true;
     }
 
-    jet4::Value actual_location = NullCell();
+    jet_writer::Value actual_location = NullCell();
     const double where = rng.Unit();
     if (where < 0.1) {
       actual_location = TextCell(std::string(static_cast<std::size_t>(rng.Between(1, 3)), ' '));
@@ -220,8 +219,8 @@ std::vector<OpenIncident> AddIncidentRows(const SampleOptions& options, SampleRn
       actual_location = TextCell("");
     }
 
-    jet4::Value mgt_prefix = NullCell();
-    jet4::Value mgt_number = NullCell();
+    jet_writer::Value mgt_prefix = NullCell();
+    jet_writer::Value mgt_number = NullCell();
     if (fire) {
       mgt_prefix = TextCell("P" + IntText(rng.Between(0, 9)));
       mgt_number = TextCell(Alnum(rng, 4));
@@ -282,7 +281,7 @@ std::vector<OpenIncident> AddIncidentRows(const SampleOptions& options, SampleRn
 
     if ((d.type_id == kWildlandFire && rng.Chance(0.92)) ||
         (d.type_id == kStructureFire && rng.Chance(0.1))) {
-      jet4::Value acres = NullCell();
+      jet_writer::Value acres = NullCell();
       const double a = rng.Unit();
       if (a < 0.25) {
         acres = RealCell(0);

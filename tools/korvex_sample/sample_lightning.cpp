@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "korvex_sample/sample_parts.h"
-#include "korvex_sample/sample_schema.h"
 #include "korvex_sample/sample_words.h"
 
 namespace korvex_sample {
@@ -29,7 +28,7 @@ struct Strike {
 
 // Strikes come in storms: a few cells drifting over the area in an afternoon, over the
 // last five days.
-void AddLightningRows(const SampleOptions& options, SampleRng& rng, jet4::Database& db) {
+void AddLightningRows(const SampleOptions& options, SampleRng& rng, jet_writer::Database& db) {
   std::vector<Storm> storms(static_cast<std::size_t>(std::max(1, options.strikes / 40 + 1)));
   for (Storm& s : storms) {
     s.days_back = static_cast<int>(rng.Between(0, 5));
@@ -55,7 +54,7 @@ void AddLightningRows(const SampleOptions& options, SampleRng& rng, jet4::Databa
   std::stable_sort(strikes.begin(), strikes.end(),
                    [](const Strike& a, const Strike& b) { return a.date < b.date; });
 
-  jet4::Table& lightning = TableOf(db, "Lightning");
+  jet_writer::Table& lightning = TableOf(db, "Lightning");
   lightning.rows.reserve(strikes.size());
   std::int64_t id = 0;
   for (const Strike& s : strikes) {
@@ -66,8 +65,8 @@ void AddLightningRows(const SampleOptions& options, SampleRng& rng, jet4::Databa
 }
 
 // Each workstation logs how long it took to reach the database, a few times a day.
-void AddDbTimeRows(const SampleOptions& options, SampleRng& rng, jet4::Database& db) {
-  jet4::Table& log = TableOf(db, "DBTime");
+void AddDbTimeRows(const SampleOptions& options, SampleRng& rng, jet_writer::Database& db) {
+  jet_writer::Table& log = TableOf(db, "DBTime");
   const std::int64_t start = vantrel::ToUnixSeconds(DayAt(options.today, 2, 6 * 60));
   std::int64_t at = start;
   for (int i = 0; i < 24; ++i) {

@@ -8,11 +8,18 @@
 #include <vector>
 
 #include "common/date_time.h"
-#include "jet4/jet4_writer.h"
+#include "jet_writer/jet_writer.h"
 #include "korvex_sample/sample_options.h"
 #include "korvex_sample/sample_rng.h"
 
 namespace korvex_sample {
+
+inline jet_writer::Value NullCell() { return jet_writer::Null{}; }
+inline jet_writer::Value LongCell(std::int64_t n) { return n; }
+inline jet_writer::Value RealCell(double x) { return x; }
+inline jet_writer::Value TextCell(std::string text) { return text; }
+inline jet_writer::Value FlagCell(bool yes) { return yes; }
+inline jet_writer::Value DateCell(const vantrel::DateTime& t) { return t; }
 
 // Centre of the made-up area, in degrees north and degrees west (the dispatch product keeps
 // western longitudes positive).
@@ -31,23 +38,23 @@ struct Station {
 };
 
 // Param, Version, IncidentType, Status, CDPGroup and VTFields.
-void AddCentreRows(const SampleOptions& options, SampleRng& rng, jet4::Database& db);
+void AddCentreRows(const SampleOptions& options, SampleRng& rng, jet_writer::Database& db);
 
 // Incident, IncidentJobCode, IncidentIC and FireInfo; returns the incidents open for
 // resources, oldest first.
 std::vector<OpenIncident> AddIncidentRows(const SampleOptions& options, SampleRng& rng,
-                                          jet4::Database& db);
+                                          jet_writer::Database& db);
 
 // IDL (the stations) and Resource.
 void AddResourceRows(const SampleOptions& options, const std::vector<OpenIncident>& open,
-                     SampleRng& rng, jet4::Database& db);
+                     SampleRng& rng, jet_writer::Database& db);
 
 // Lightning and DBTime.
-void AddLightningRows(const SampleOptions& options, SampleRng& rng, jet4::Database& db);
-void AddDbTimeRows(const SampleOptions& options, SampleRng& rng, jet4::Database& db);
+void AddLightningRows(const SampleOptions& options, SampleRng& rng, jet_writer::Database& db);
+void AddDbTimeRows(const SampleOptions& options, SampleRng& rng, jet_writer::Database& db);
 
 // The table |name| of |db|; it must be there.
-jet4::Table& TableOf(jet4::Database& db, std::string_view name);
+jet_writer::Table& TableOf(jet_writer::Database& db, std::string_view name);
 
 // A position as text: decimal degrees with four places ("44.8231"), or degrees, minutes and
 // seconds separated by blanks ("44 49 23").

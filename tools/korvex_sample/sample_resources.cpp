@@ -6,7 +6,6 @@
 
 #include "common/number_text.h"
 #include "korvex_sample/sample_parts.h"
-#include "korvex_sample/sample_schema.h"
 #include "korvex_sample/sample_words.h"
 
 namespace korvex_sample {
@@ -66,7 +65,7 @@ std::string CodeLetters(const std::string& place) {
   return letters;
 }
 
-std::vector<Station> AddStations(int count, SampleRng& rng, jet4::Table& idl) {
+std::vector<Station> AddStations(int count, SampleRng& rng, jet_writer::Table& idl) {
   std::vector<Station> stations;
   const std::size_t places = std::size(words::kPlaces);
   const auto first =
@@ -78,7 +77,7 @@ std::vector<Station> AddStations(int count, SampleRng& rng, jet4::Table& idl) {
     const std::int32_t id = 100 + i;
     std::string code = CodeLetters(place) + (i < 9 ? "0" : "") + IntText(i + 1);
     const char* kind = rng.Pick(kStationKinds);
-    jet4::Value comment = NullCell();
+    jet_writer::Value comment = NullCell();
     if (rng.Chance(0.4)) comment = TextCell("Staffed May to October.");
     // The last station has not been surveyed and sits at 0, 0; one in eight is kept off the map.
     const bool surveyed = i + 1 < count || count < 4;
@@ -96,11 +95,11 @@ std::vector<Station> AddStations(int count, SampleRng& rng, jet4::Table& idl) {
 }  // namespace
 
 void AddResourceRows(const SampleOptions& options, const std::vector<OpenIncident>& open,
-                     SampleRng& rng, jet4::Database& db) {
+                     SampleRng& rng, jet_writer::Database& db) {
   const int station_count = std::clamp(options.resources / 4 + 4, 6, 80);
   const std::vector<Station> stations = AddStations(station_count, rng, TableOf(db, "IDL"));
 
-  jet4::Table& resources = TableOf(db, "Resource");
+  jet_writer::Table& resources = TableOf(db, "Resource");
   std::map<std::string, std::int64_t> next_number;
   for (int i = 0; i < options.resources; ++i) {
     const ResourceKind& kind = PickWeighted(rng, kKinds);
@@ -112,7 +111,7 @@ void AddResourceRows(const SampleOptions& options, const std::vector<OpenInciden
     const Station& home = stations[static_cast<std::size_t>(
         rng.Between(0, static_cast<std::int64_t>(stations.size()) - 1))];
     std::int64_t status = PickWeighted(rng, kStatusShares).status_id;
-    jet4::Value incident = LongCell(0);
+    jet_writer::Value incident = LongCell(0);
     if (status >= 2 && status <= 5) {
       if (open.empty()) {
         status = 1;
@@ -128,10 +127,10 @@ void AddResourceRows(const SampleOptions& options, const std::vector<OpenInciden
       incident = NullCell();
     }
     // A resource not yet given a home shows "." for its location.
-    const jet4::Value home_id = rng.Chance(0.02) ? LongCell(0) : LongCell(home.id);
+    const jet_writer::Value home_id = rng.Chance(0.02) ? LongCell(0) : LongCell(home.id);
 
-    jet4::Value lat = NullCell();
-    jet4::Value lon = NullCell();
+    jet_writer::Value lat = NullCell();
+    jet_writer::Value lon = NullCell();
     if (rng.Chance(0.15)) {
       const double la = kAreaLat + rng.Real(-0.9, 0.9);
       const double lo = kAreaLon + rng.Real(-1.2, 1.2);

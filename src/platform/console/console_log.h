@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "common/clock.h"
-#include "shell/view.h"
+#include "seams/clock.h"
+#include "seams/view.h"
 
 namespace vantrel::console {
 

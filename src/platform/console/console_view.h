@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "common/event_pump.h"
 #include "platform/console/console_log.h"
-#include "platform/console/monotonic_clock.h"
-#include "shell/view.h"
+#include "seams/event_pump.h"
+#include "seams/monotonic_clock.h"
+#include "seams/view.h"
 
 namespace vantrel::console {
 

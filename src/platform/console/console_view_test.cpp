@@ -1,4 +1,5 @@
 #include "platform/console/console_view.h"
+#include "platform/console/steady_clock.h"
 
 #include <map>
 #include <sstream>

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ftp_target.h"
 #include "common/number_text.h"
 #include "platform/ftp/curl_status.h"
 #include "platform/ftp/local_file.h"
@@ -38,7 +39,7 @@ Slist MakeSlist(const std::vector<std::string>& lines) {
   for (const auto& line : lines) {
     curl_slist* grown = curl_slist_append(list.get(), line.c_str());
     if (grown == nullptr) return nullptr;
-    list.release();
+    (void)list.release();  // |grown| is the same list, one line longer
     list.reset(grown);
   }
   return list;
@@ -182,10 +183,11 @@ class CurlConnection : public FtpConnection {
       // Servers that insist every data connection resumes the control connection's TLS
       // session (vsftpd's require_ssl_reuse) accept a TLS 1.3 ticket only once, and libcurl
       // cannot always hold a fresh one: the third upload of a session would be refused.
-      // TLS 1.2 session IDs can be resumed any number of times.
-      set(curl_easy_setopt(h, CURLOPT_SSLVERSION,
-                           static_cast<long>(CURL_SSLVERSION_TLSv1_2) |
-                               static_cast<long>(CURL_SSLVERSION_MAX_TLSv1_2)));
+      // TLS 1.2 session IDs can be resumed any number of times. The upper bound is
+      // CURL_SSLVERSION_MAX_TLSv1_2, which curl.h defines as the version shifted by 16 bits;
+      // written out, as GCC cannot tell the enumerator's range.
+      const long tls_1_2 = static_cast<long>(CURL_SSLVERSION_TLSv1_2);
+      set(curl_easy_setopt(h, CURLOPT_SSLVERSION, tls_1_2 | (tls_1_2 << 16)));
       if (!options_.ca_file.empty())
         set(curl_easy_setopt(h, CURLOPT_CAINFO, options_.ca_file.c_str()));
     }
@@ -223,7 +225,7 @@ class CurlConnection : public FtpConnection {
   Status CheckRemoteSize(const std::string& temp, curl_off_t want) {
     std::optional<std::int64_t> got;
     if (size_probe_) {
-      const Status probe = Request(Transfer(CurlFileUrl(address_, temp)));
+      Status probe = Request(Transfer(CurlFileUrl(address_, temp)));
       if (probe.ok()) {
         curl_off_t reported = -1;
         curl_easy_getinfo(handle_.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &reported);

@@ -8,13 +8,14 @@
 
 #include "common/number_text.h"
 #include "platform/ftp/curl_ftp.h"
-#include "platform/ftp/ftp_test_server.h"
-#include "platform/ftp/ftp_test_util.h"
+#include "support/counting_pump.h"
+#include "support/ftp_test_server.h"
+#include "support/test_support.h"
 
 namespace vantrel {
 namespace {
 
-using namespace ftp::testing;
+using namespace test_support;
 namespace fs = std::filesystem;
 
 constexpr char kUser[] = "kxsite";
@@ -137,8 +138,8 @@ TEST_F(FtpUploadTest, SeveralUploadsShareOneLogin) {
   EXPECT_EQ(replaced, ReadFile(account.home / kPage));
   EXPECT_EQ("", ReadFile(account.home / "KXDEMOempty.htm"));
   EXPECT_EQ(gif, ReadFile(account.home / "KXDEMOback.gif"));
-  EXPECT_EQ((std::set<std::string>{kPage, "KXDEMOempty.htm", "KXDEMOback.gif"}),
-            Listing(account.home));
+  EXPECT_EQ((std::vector<std::string>{"KXDEMOback.gif", "KXDEMOempty.htm", kPage}),
+            FileNames(account.home));
   EXPECT_EQ(1, CountCommands(account.log, "USER"));
   EXPECT_EQ(1, CountCommands(account.log, "PASS"));
   EXPECT_EQ(4, CountCommands(account.log, "STOR"));
@@ -167,7 +168,7 @@ TEST_F(FtpUploadTest, RefusesNamesOutsideTheFolderAndUploadsWhenNotConnected) {
   connection->Disconnect();
   EXPECT_EQ(0, CountCommands(account.log, "STOR"));
   EXPECT_EQ(0, CountCommands(account.log, "DELE"));
-  EXPECT_TRUE(Listing(account.home).empty());
+  EXPECT_TRUE(FileNames(account.home).empty());
 }
 
 TEST_F(FtpUploadTest, CentreServerSelectsItsFolder) {
@@ -200,8 +201,8 @@ TEST_F(FtpUploadTest, CentreServerSelectsItsFolder) {
     EXPECT_TRUE(Track(connection->Upload(Local("p", page), kPage)).ok()) << messages_.back();
     EXPECT_EQ(page, ReadFile(account.home / "www" / "kx" / kPage));
   }
-  EXPECT_EQ((std::set<std::string>{"www"}), Listing(account.home));
-  EXPECT_EQ((std::set<std::string>{kPage}), Listing(account.home / "www" / "kx"));
+  EXPECT_EQ((std::vector<std::string>{"www"}), FileNames(account.home));
+  EXPECT_EQ((std::vector<std::string>{kPage}), FileNames(account.home / "www" / "kx"));
 }
 
 TEST_F(FtpUploadTest, FailedConnectsNameTheServer) {
@@ -313,7 +314,7 @@ TEST_F(FtpUploadTest, FaultsLeaveTheOldFileInPlace) {
     auto factory = Factory();
     auto connection = factory->Create();
     ASSERT_TRUE(Track(connection->Connect(Target("ftp", server.port()))).ok()) << messages_.back();
-    const int pumped_before = pump_.calls;
+    const int pumped_before = pump_.count;
     const Status status = Track(connection->Upload(local, kPage));
     connection->Disconnect();
 
@@ -332,11 +333,10 @@ TEST_F(FtpUploadTest, FaultsLeaveTheOldFileInPlace) {
       }
     }
     // No temporary or parked copy is left behind.
-    const std::set<std::string> want =
-        c.old_file || c.upload_ok ? std::set<std::string>{kPage} : std::set<std::string>{};
-    EXPECT_EQ(want, Listing(account.home));
+    const std::vector<std::string> want = c.old_file || c.upload_ok ? std::vector<std::string>{kPage} : std::vector<std::string>{};
+    EXPECT_EQ(want, FileNames(account.home));
     if (std::string(c.fault) == "stall") {
-      EXPECT_LT(pumped_before, pump_.calls);
+      EXPECT_LT(pumped_before, pump_.count);
     }
   }
 }
@@ -402,10 +402,8 @@ TEST_F(FtpUploadTest, WithoutSizeTheListingChecksTheUpload) {
       EXPECT_EQ(1, CountCommands(account.log, "MLSD"));
       EXPECT_EQ(1, CountCommands(account.log, "SIZE"));
     }
-    const std::set<std::string> want = c.upload_ok
-                                           ? std::set<std::string>{kPage, "KXDEMOopen.htm"}
-                                           : std::set<std::string>{kPage};
-    EXPECT_EQ(want, Listing(account.home));
+    const std::vector<std::string> want = c.upload_ok ? std::vector<std::string>{"KXDEMOopen.htm", kPage} : std::vector<std::string>{kPage};
+    EXPECT_EQ(want, FileNames(account.home));
   }
 }
 
@@ -438,7 +436,7 @@ TEST_F(FtpUploadTest, ATricklingServerIsGivenUpAtTheSessionDeadline) {
     EXPECT_LT(took, std::chrono::seconds(4));
     EXPECT_EQ("old complete page", ReadFile(account.home / kPage));
     EXPECT_EQ(1, CountCommands(account.log, "STOR"));
-    for (const auto& name : Listing(account.home))
+    for (const auto& name : FileNames(account.home))
       EXPECT_TRUE(name == kPage || name == "." + kPage + ".part") << name;
   }
 }
@@ -465,7 +463,7 @@ TEST_F(FtpUploadTest, LeftoversOfAnInterruptedRunAreReplaced) {
     EXPECT_TRUE(Track(connection->Upload(Local("p", page), kPage)).ok()) << messages_.back();
     connection->Disconnect();
     EXPECT_EQ(page, ReadFile(account.home / kPage));
-    EXPECT_EQ((std::set<std::string>{kPage}), Listing(account.home));
+    EXPECT_EQ((std::vector<std::string>{kPage}), FileNames(account.home));
   }
 }
 
@@ -487,7 +485,7 @@ TEST_F(FtpUploadTest, FtpsUploadsOverOneLogin) {
   connection->Disconnect();
   EXPECT_TRUE(ReadFile(account.home / kPage) == big);
   EXPECT_EQ("open", ReadFile(account.home / "KXDEMOopen.htm"));
-  EXPECT_EQ((std::set<std::string>{kPage, "KXDEMOopen.htm"}), Listing(account.home));
+  EXPECT_EQ((std::vector<std::string>{"KXDEMOopen.htm", kPage}), FileNames(account.home));
   EXPECT_EQ(1, CountCommands(account.log, "AUTH"));
   EXPECT_EQ(1, CountCommands(account.log, "USER"));
   EXPECT_EQ(1, CountCommands(account.log, "PROT"));

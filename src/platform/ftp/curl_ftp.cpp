@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include "common/ftp_target.h"
 #include "platform/ftp/curl_connection.h"
 #include "platform/ftp/folder_connection.h"
 #include "platform/ftp/server_address.h"

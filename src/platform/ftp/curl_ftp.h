@@ -3,9 +3,9 @@
 
 #include <memory>
 
-#include "common/event_pump.h"
-#include "common/ftp.h"
 #include "platform/ftp/ftp_options.h"
+#include "seams/event_pump.h"
+#include "seams/ftp.h"
 
 namespace vantrel {
 

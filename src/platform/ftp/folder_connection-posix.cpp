@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "common/ftp_target.h"
+#include "platform/files/atomic_writer.h"
 #include "platform/ftp/folder_connection.h"
 #include "platform/ftp/pump_wait.h"
 #include "platform/ftp/remote_name.h"
@@ -30,12 +32,6 @@ class UniqueFd {
   }
   ~UniqueFd() { Reset(); }
   int get() const { return fd_; }
-  // Closes now, so a failed close (a delayed write error) can be reported.
-  int Close() {
-    const int rc = ::close(fd_);
-    fd_ = -1;
-    return rc;
-  }
   void Reset() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
@@ -52,30 +48,24 @@ Status FromErrno(int err, const std::string& what) {
   return Error(code, what + ": " + std::strerror(err));
 }
 
-Status CopyAll(int from, int to, const std::string& local, const std::string& temp) {
-  char buffer[64 * 1024];
-  for (;;) {
-    const ssize_t got = ::read(from, buffer, sizeof buffer);
-    if (got == 0) return Status::Ok();
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return FromErrno(errno, "cannot read " + local);
-    }
-    for (ssize_t done = 0; done < got;) {
-      const ssize_t put = ::write(to, buffer + done, static_cast<size_t>(got - done));
-      if (put < 0) {
-        if (errno == EINTR) continue;
-        return FromErrno(errno, "cannot write " + temp);
-      }
-      done += put;
-    }
+// A failed step of the copy's write, named as the session tells it.
+Status CopyFailed(const files::AtomicWriter& out, const Status& reason, const std::string& temp_path,
+                  const std::string& name) {
+  std::string what = "cannot write " + temp_path;
+  switch (out.FailedStep()) {
+    case FileStep::kClearTemp: what = "cannot remove " + temp_path; break;
+    case FileStep::kCreate: what = "cannot create " + temp_path; break;
+    case FileStep::kSync: what = "cannot flush " + temp_path; break;
+    case FileStep::kRename: what = "cannot rename " + temp_path + " to " + name; break;
+    default: break;
   }
+  return Error(reason.code(), what + ": " + reason.message());
 }
 
 // Copies |local| to |name| in the folder |dir| (shown as |folder|) through the temporary
-// name; removes the temporary file on failure. Every step goes through the folder's own
-// descriptor, so what the session writes stays in the folder it opened at connect even if
-// the path is changed underneath it.
+// name, written whole and flushed to the disk; the temporary file is removed on failure.
+// Every step goes through the folder's own descriptor, so what the session writes stays in
+// the folder it opened at connect even if the path is changed underneath it.
 Status CopyIntoPlace(const std::string& local, int dir, const std::string& folder,
                      const std::string& name) {
   const std::string temp = TempNameFor(name);
@@ -86,27 +76,27 @@ Status CopyIntoPlace(const std::string& local, int dir, const std::string& folde
   if (::fstat(in.get(), &st) != 0) return FromErrno(errno, "cannot read " + local);
   if (!S_ISREG(st.st_mode)) return Error(ErrorCode::kInvalidInput, local + " is not a file");
 
-  // A leftover of an interrupted run is replaced; unlinking first (and O_NOFOLLOW) also
-  // keeps us from writing through a symbolic link someone left under the temporary name.
-  if (::unlinkat(dir, temp.c_str(), 0) != 0 && errno != ENOENT)
-    return FromErrno(errno, "cannot remove " + temp_path);
-  UniqueFd out(::openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                        0644));
-  if (out.get() < 0) return FromErrno(errno, "cannot create " + temp_path);
-
-  Status status = CopyAll(in.get(), out.get(), local, temp_path);
-  if (status.ok() && ::fsync(out.get()) != 0)
-    status = FromErrno(errno, "cannot flush " + temp_path);
-  if (status.ok() && out.Close() != 0) status = FromErrno(errno, "cannot write " + temp_path);
-  if (status.ok() && ::renameat(dir, temp.c_str(), dir, name.c_str()) != 0) {
-    status = FromErrno(errno, "cannot rename " + temp_path + " to " + name);
+  files::AtomicWriter out({.folder = folder,
+                           .name = name,
+                           .temp_name = temp,
+                           .folder_descriptor = dir,
+                           .permissions = 0644,
+                           .durable = true});
+  if (Status opened = out.Open(); !opened.ok()) return CopyFailed(out, opened, temp_path, name);
+  char buffer[64 * 1024];
+  for (;;) {
+    const ssize_t got = ::read(in.get(), buffer, sizeof buffer);
+    if (got == 0) break;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return FromErrno(errno, "cannot read " + local);
+    }
+    if (Status written = out.Write(std::string_view(buffer, static_cast<std::size_t>(got)));
+        !written.ok())
+      return CopyFailed(out, written, temp_path, name);
   }
-  if (!status.ok()) {
-    ::unlinkat(dir, temp.c_str(), 0);
-    return status;
-  }
-  // Make the rename itself durable; a failure here leaves a complete file either way.
-  ::fsync(dir);
+  if (Status committed = out.Commit(); !committed.ok())
+    return CopyFailed(out, committed, temp_path, name);
   return Status::Ok();
 }
 

@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "common/ftp_target.h"
+#include "platform/files/atomic_writer.h"
 #include "platform/ftp/folder_connection.h"
 #include "platform/ftp/pump_wait.h"
 #include "platform/ftp/remote_name.h"
@@ -94,29 +96,25 @@ Result<std::wstring> SessionFolder(const ServerAddress& address, const FtpTarget
   return folder;
 }
 
-Status CopyAll(HANDLE from, HANDLE to, const std::string& local, const std::string& temp) {
-  char buffer[64 * 1024];
-  for (;;) {
-    DWORD got = 0;
-    if (!::ReadFile(from, buffer, sizeof buffer, &got, nullptr))
-      return FromWin32(::GetLastError(), "cannot read " + local);
-    if (got == 0) return Status::Ok();
-    for (DWORD done = 0; done < got;) {
-      DWORD put = 0;
-      if (!::WriteFile(to, buffer + done, got - done, &put, nullptr))
-        return FromWin32(::GetLastError(), "cannot write " + temp);
-      done += put;
-    }
+// A failed step of the copy's write, named as the session tells it.
+Status CopyFailed(const files::AtomicWriter& out, const Status& reason, const std::string& temp_text,
+                  const std::string& name) {
+  std::string what = "cannot write " + temp_text;
+  switch (out.FailedStep()) {
+    case FileStep::kClearTemp: what = "cannot remove " + temp_text; break;
+    case FileStep::kCreate: what = "cannot create " + temp_text; break;
+    case FileStep::kSync: what = "cannot flush " + temp_text; break;
+    case FileStep::kRename: what = "cannot rename " + temp_text + " to " + name; break;
+    default: break;
   }
+  return Error(reason.code(), what + ": " + reason.message());
 }
 
-// Copies |local| to |folder|\|name| through the temporary name; removes the temporary file
-// on failure.
+// Copies |local| to |folder|\|name| through the temporary name, written whole and flushed to
+// the disk; the temporary file is removed on failure.
 Status CopyIntoPlace(const std::filesystem::path& local, const std::wstring& folder,
                      const std::string& shown_folder, const std::string& name) {
   const std::string local_text = local.string();
-  const std::wstring final_path = folder + L"\\" + WideFromUtf8(name);
-  const std::wstring temp_path = folder + L"\\" + WideFromUtf8(TempNameFor(name));
   const std::string temp_text = shown_folder + TempNameFor(name);
 
   // Backup semantics so that a folder opens too and is refused as "not a file" below.
@@ -132,29 +130,22 @@ Status CopyIntoPlace(const std::filesystem::path& local, const std::wstring& fol
   if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
     return Error(ErrorCode::kInvalidInput, local_text + " is not a file");
 
-  // A leftover of an interrupted run is replaced; deleting first (a link itself, not what it
-  // points to) and then creating only a new file keeps us from writing through a link
-  // someone left under the temporary name.
-  if (!::DeleteFileW(temp_path.c_str()) && ::GetLastError() != ERROR_FILE_NOT_FOUND)
-    return FromWin32(::GetLastError(), "cannot remove " + temp_text);
-  UniqueHandle out = Own(::CreateFileW(temp_path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                       FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!out) return FromWin32(::GetLastError(), "cannot create " + temp_text);
-
-  Status status = CopyAll(in.get(), out.get(), local_text, temp_text);
-  if (status.ok() && !::FlushFileBuffers(out.get()))
-    status = FromWin32(::GetLastError(), "cannot flush " + temp_text);
-  if (status.ok() && !::CloseHandle(out.release()))
-    status = FromWin32(::GetLastError(), "cannot write " + temp_text);
-  out.reset();
-  if (status.ok() && !::MoveFileExW(temp_path.c_str(), final_path.c_str(),
-                                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    status = FromWin32(::GetLastError(), "cannot rename " + temp_text + " to " + name);
+  files::AtomicWriter out({.folder = std::filesystem::path(folder),
+                           .name = name,
+                           .temp_name = TempNameFor(name),
+                           .durable = true});
+  if (Status opened = out.Open(); !opened.ok()) return CopyFailed(out, opened, temp_text, name);
+  char buffer[64 * 1024];
+  for (;;) {
+    DWORD got = 0;
+    if (!::ReadFile(in.get(), buffer, sizeof buffer, &got, nullptr))
+      return FromWin32(::GetLastError(), "cannot read " + local_text);
+    if (got == 0) break;
+    if (Status written = out.Write(std::string_view(buffer, got)); !written.ok())
+      return CopyFailed(out, written, temp_text, name);
   }
-  if (!status.ok()) {
-    ::DeleteFileW(temp_path.c_str());
-    return status;
-  }
+  if (Status committed = out.Commit(); !committed.ok())
+    return CopyFailed(out, committed, temp_text, name);
   return Status::Ok();
 }
 

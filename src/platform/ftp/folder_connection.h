@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "common/event_pump.h"
-#include "common/ftp.h"
+#include "seams/event_pump.h"
+#include "seams/ftp.h"
 
 namespace vantrel::ftp {
 

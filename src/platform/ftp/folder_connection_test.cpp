@@ -3,15 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "platform/ftp/curl_ftp.h"
-#include "platform/ftp/ftp_test_util.h"
+#include "support/counting_pump.h"
+#include "support/test_support.h"
 
 namespace vantrel {
 namespace {
 
-using ftp::testing::Listing;
-using ftp::testing::ReadFile;
-using ftp::testing::TempDir;
-using ftp::testing::WriteFile;
+using test_support::FileNames;
+using test_support::ReadFile;
+using test_support::TempDir;
+using test_support::WriteFile;
 namespace fs = std::filesystem;
 
 // The file:// address of a local folder: "file:///tmp/x", "file:///C:/Users/x".
@@ -63,7 +64,7 @@ TEST_F(FolderTarget, UploadsAndReplacesWholeFiles) {
   EXPECT_EQ(first, ReadFile(site_ / "KXDEMOrecent.htm"));
   ASSERT_TRUE(connection_->Upload(Local("KXDEMOrecent.htm", second), "KXDEMOrecent.htm").ok());
   EXPECT_EQ(second, ReadFile(site_ / "KXDEMOrecent.htm"));
-  EXPECT_EQ((std::set<std::string>{"KXDEMOback.gif", "KXDEMOrecent.htm"}), Listing(site_));
+  EXPECT_EQ((std::vector<std::string>{"KXDEMOback.gif", "KXDEMOrecent.htm"}), FileNames(site_));
   connection_->Disconnect();
   EXPECT_FALSE(connection_->IsConnected());
 }
@@ -82,7 +83,7 @@ TEST_F(FolderTarget, ReplacesALeftoverTemporaryFile) {
   EXPECT_EQ("new page", ReadFile(site_ / "KXDEMOopen.htm"));
   EXPECT_EQ("recent", ReadFile(site_ / "KXDEMOrecent.htm"));
   EXPECT_EQ("keep", ReadFile(tmp_.path() / "outside"));
-  EXPECT_EQ((std::set<std::string>{"KXDEMOopen.htm", "KXDEMOrecent.htm"}), Listing(site_));
+  EXPECT_EQ((std::vector<std::string>{"KXDEMOopen.htm", "KXDEMOrecent.htm"}), FileNames(site_));
 }
 
 TEST_F(FolderTarget, FailuresNameTheFolderAndKeepTheOldFile) {
@@ -111,7 +112,7 @@ TEST_F(FolderTarget, FailuresNameTheFolderAndKeepTheOldFile) {
     EXPECT_NE(std::string::npos, status.message().find(shown)) << status.message();
   }
   EXPECT_EQ("old", ReadFile(site_ / "KXDEMOrecent.htm"));
-  EXPECT_EQ((std::set<std::string>{"KXDEMOrecent.htm"}), Listing(site_));
+  EXPECT_EQ((std::vector<std::string>{"KXDEMOrecent.htm"}), FileNames(site_));
   EXPECT_EQ("new", ReadFile(work_ / "x.htm"));
 
   for (const std::string& host : {FileUrl(tmp_.path() / "none"), FileUrl(tmp_.path() / "plain")}) {
@@ -138,7 +139,7 @@ TEST_F(FolderTarget, FoldersAndFilesNamedOutsideAscii) {
   const Status status = connection_->Upload(local, "KXDEMOopen.htm");
   ASSERT_TRUE(status.ok()) << status.message();
   EXPECT_EQ("zaj\xC4\x99te", ReadFile(site / "KXDEMOopen.htm"));
-  EXPECT_EQ((std::set<std::string>{"KXDEMOopen.htm"}), Listing(site));
+  EXPECT_EQ((std::vector<std::string>{"KXDEMOopen.htm"}), FileNames(site));
 }
 
 TEST_F(FolderTarget, RemoteFolderBelowTheTarget) {
@@ -208,10 +209,9 @@ TEST_F(FolderTarget, TheRemoteFolderStaysInsideTheTargetFolder) {
     EXPECT_EQ(page, ReadFile(site_ / c.lands_in / "KXDEMOrecent.htm"));
     connection_->Disconnect();
   }
-  EXPECT_TRUE(Listing(tmp_.path() / "outside").empty());
-  std::set<std::string> left = {"etc", "www"};
-  if (!no_links) left.insert("link");
-  EXPECT_EQ(left, Listing(site_));
+  EXPECT_TRUE(FileNames(tmp_.path() / "outside").empty());
+  const std::vector<std::string> left = no_links ? std::vector<std::string>{"etc", "www"} : std::vector<std::string>{"etc", "link", "www"};
+  EXPECT_EQ(left, FileNames(site_));
 }
 
 TEST_F(FolderTarget, AMissingFolderSaysWhichFolderToCreate) {

@@ -6,7 +6,7 @@
 #include <future>
 #include <utility>
 
-#include "common/event_pump.h"
+#include "seams/event_pump.h"
 
 namespace vantrel::ftp {
 

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "common/ftp.h"
 #include "common/status.h"
+#include "seams/ftp.h"
 
 namespace vantrel::ftp {
 

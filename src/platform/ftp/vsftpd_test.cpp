@@ -10,13 +10,14 @@
 
 #include "common/number_text.h"
 #include "platform/ftp/curl_ftp.h"
-#include "platform/ftp/ftp_test_server.h"
-#include "platform/ftp/ftp_test_util.h"
+#include "support/counting_pump.h"
+#include "support/ftp_test_server.h"
+#include "support/test_support.h"
 
 namespace vantrel {
 namespace {
 
-using namespace ftp::testing;
+using namespace test_support;
 namespace fs = std::filesystem;
 
 constexpr char kAccount[] = "vantrelftp";
@@ -116,8 +117,8 @@ TEST(VsftpdFtps, UploadsOverOneLoginWithSessionReuse) {
   EXPECT_TRUE(ReadFile(home / "KXDEMOrecent.htm") == "open incidents");
   EXPECT_TRUE(ReadFile(home / "KXDEMOopen.htm") == "open incidents");
   EXPECT_TRUE(ReadFile(home / "KXDEMOback.gif") == big);
-  EXPECT_EQ((std::set<std::string>{"KXDEMOrecent.htm", "KXDEMOopen.htm", "KXDEMOback.gif"}),
-            Listing(home));
+  EXPECT_EQ((std::vector<std::string>{"KXDEMOback.gif", "KXDEMOopen.htm", "KXDEMOrecent.htm"}),
+            FileNames(home));
 
   std::istringstream lines(ReadFile(protocol_log));
   int logins = 0;

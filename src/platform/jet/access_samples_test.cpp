@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/jet/jet_fixture.h"
+#include "support/small_dispatch_db.h"
 
 namespace vantrel::jet {
 namespace {
@@ -11,14 +11,14 @@ namespace {
 class AccessSamples : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = testing::AccessSamplesDir();
+    dir_ = test_support::AccessSamplesDir();
     if (dir_.empty()) GTEST_SKIP() << "access-samples folder not found (set VANTREL_SHARED_DIR)";
   }
   std::filesystem::path dir_;
 };
 
 TEST_F(AccessSamples, DateTestReadsEveryDate) {
-  auto db = testing::OpenDb(dir_ / "DateTestDatabase.mdb");
+  auto db = test_support::OpenDb(dir_ / "DateTestDatabase.mdb");
   auto r = db->Query("SELECT * FROM DateTest ORDER BY IDCol");
   ASSERT_TRUE(r.ok()) << r.status().message();
   struct Row {
@@ -49,7 +49,7 @@ TEST_F(AccessSamples, DateTestReadsEveryDate) {
 }
 
 TEST_F(AccessSamples, KeyedLookupsUseTheIndexesInTheFile) {
-  auto db = testing::OpenDb(dir_ / "jackcess-empty-access2000.mdb");
+  auto db = test_support::OpenDb(dir_ / "jackcess-empty-access2000.mdb");
   auto table = db->OpenTable("MSysObjects", "Id");
   ASSERT_TRUE(table.ok()) << table.status().message();
   ASSERT_TRUE(table.value()->Seek(std::int64_t{2}).value());
@@ -77,12 +77,12 @@ TEST_F(AccessSamples, OtherFormatsOpenAndRead) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
-    auto db = testing::OpenDb(dir_ / c.file);
+    auto db = test_support::OpenDb(dir_ / c.file);
     auto r = db->Query(c.sql);
     ASSERT_TRUE(r.ok()) << r.status().message();
     EXPECT_EQ(c.rows, r.value()->RecordCount());
   }
-  auto jet3 = testing::OpenDb(dir_ / "jackcess-testV1997.mdb");
+  auto jet3 = test_support::OpenDb(dir_ / "jackcess-testV1997.mdb");
   auto row = jet3->Query("SELECT * FROM Table1 WHERE A = 'ABCDEFG'");
   ASSERT_TRUE(row.ok());
   ASSERT_EQ(1, row.value()->RecordCount());

@@ -14,14 +14,14 @@
 #include <unordered_map>
 #include <vector>
 
-#include "common/dispatch_db.h"
 #include "platform/jet/data_pages.h"
 #include "platform/jet/db_file.h"
+#include "platform/jet/jet_file.h"
 #include "platform/jet/jet_header.h"
 #include "platform/jet/jet_literals.h"
-#include "platform/jet/jet_file.h"
 #include "platform/jet/sqlite_store.h"
 #include "platform/jet/table_def.h"
+#include "seams/dispatch_db.h"
 
 namespace vantrel::jet {
 

@@ -159,7 +159,11 @@ void ReleaseImageBytes(const FileImage& image, std::size_t offset, std::size_t s
   const auto base = reinterpret_cast<std::uintptr_t>(image.bytes.data());
   const std::uintptr_t first = (base + offset + kPage - 1) / kPage * kPage;
   const std::uintptr_t end = (base + offset + size) / kPage * kPage;
-  if (end > first) ::madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
+  if (end > first) {
+    // The copy is our own memory: giving its pages back changes no file.
+    char* const start = const_cast<char*>(image.bytes.data()) + (first - base);
+    ::madvise(start, end - first, MADV_DONTNEED);
+  }
 }
 
 }  // namespace vantrel::jet

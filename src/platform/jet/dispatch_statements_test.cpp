@@ -6,15 +6,15 @@
 
 #include <algorithm>
 
-#include "platform/jet/jet_fixture.h"
+#include "support/small_dispatch_db.h"
 
 namespace vantrel::jet {
 namespace {
 
-using testing::DispatchFixture;
-using testing::OpenDb;
-using testing::TempDir;
-using testing::WriteFixture;
+using test_support::SmallDispatchDb;
+using test_support::OpenDb;
+using test_support::TempDir;
+using test_support::WriteFixture;
 
 std::vector<std::string> Rows(DispatchDb& db, const std::string& sql, const std::vector<std::string>& fields,
                               const std::vector<DbValue>& params = {}) {
@@ -38,7 +38,7 @@ std::vector<std::string> Rows(DispatchDb& db, const std::string& sql, const std:
 
 class DispatchStatements : public ::testing::Test {
  protected:
-  void SetUp() override { db_ = OpenDb(WriteFixture(dir_, DispatchFixture())); }
+  void SetUp() override { db_ = OpenDb(WriteFixture(dir_, SmallDispatchDb())); }
   TempDir dir_;
   std::unique_ptr<DispatchDb> db_;
 };

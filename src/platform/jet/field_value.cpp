@@ -42,7 +42,7 @@ std::string& TextSlot(DbValue& out) {
 double NumericValue(const unsigned char* field, int scale) {
   // Four 32-bit little-endian words, the most significant first.
   unsigned __int128 magnitude = 0;
-  for (int word = 0; word < 4; ++word) magnitude = (magnitude << 32) | Le32(field + 1 + 4 * word);
+  for (std::size_t word = 0; word < 4; ++word) magnitude = (magnitude << 32) | Le32(field + 1 + 4 * word);
   const bool negative = (field[0] & 0x80) != 0;
   // Small enough to be exact as a double: one rounding, in the division.
   if (magnitude < (static_cast<unsigned __int128>(1) << 53) && scale >= 0 && scale <= 22) {

@@ -8,27 +8,29 @@
 #include <fstream>
 #include <thread>
 
+#include "common/dispatch_tables.h"
+#include "dispatch_schema/dispatch_schema.h"
 #include "platform/jet/data_pages.h"
 #include "platform/jet/jet_dispatch_db.h"
-#include "platform/jet/jet_fixture.h"
+#include "support/small_dispatch_db.h"
 #include "support/test_support.h"
 
 namespace vantrel::jet {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::DispatchFixture;
-using testing::TempDir;
-using testing::WriteFixture;
 using test_support::RewriteInPlace;
+using test_support::SmallDispatchDb;
+using test_support::TempDir;
+using test_support::WriteFixture;
 
 // The stamps have one length, so the files have one size.
-jet4::Database StampDb(const std::string& stamp) {
-  jet4::Database db;
-  db.tables.push_back({"Version",
-                       {{"VersionID", jet4::ColumnType::kLong, 0}, {"VersionStamp", jet4::ColumnType::kText, 50}},
-                       {{std::int64_t{2}, stamp}}});
-  db.tables.push_back({"Param", {{"ParamCode", jet4::ColumnType::kText, 50}}, {{std::string("CenterID")}}});
+jet_writer::Database StampDb(const std::string& stamp) {
+  jet_writer::Database db;
+  db.tables.push_back(dispatch_schema::EmptyTable("Version", {"VersionID", "VersionStamp"}));
+  db.tables.back().rows = {{std::int64_t{2}, stamp}};
+  db.tables.push_back(dispatch_schema::EmptyTable("Param", {"ParamCode"}));
+  db.tables.back().rows = {{std::string("CenterID")}};
   return db;
 }
 
@@ -38,7 +40,7 @@ std::string ReadBytes(const fs::path& path) {
 }
 
 // The bytes of the database |db| would be, written elsewhere.
-std::string BytesOf(const TempDir& dir, const jet4::Database& db) {
+std::string BytesOf(const TempDir& dir, const jet_writer::Database& db) {
   return ReadBytes(WriteFixture(dir, db, "scratch.mdb"));
 }
 
@@ -50,7 +52,7 @@ std::string Stamp(DispatchDb& db) {
 
 TEST(JetFileState, AnUnchangedFileIsReadOnceForEveryOpen) {
   TempDir dir;
-  const auto path = WriteFixture(dir, DispatchFixture());
+  const auto path = WriteFixture(dir, SmallDispatchDb());
   auto db = MakeJetDispatchDb(DispatchDbOptions{path.string(), "", ""});
   ASSERT_TRUE(db->Open().ok());
   EXPECT_EQ("2026-03-07 10:00", Stamp(*db));
@@ -165,7 +167,7 @@ TEST(JetCycle, EveryOpenOfACycleReachesItsStateWhateverHappensToTheFile) {
 
 TEST(JetCycle, TheCyclesTablesAreLoadedWhenItBegins) {
   TempDir dir;
-  const auto path = WriteFixture(dir, DispatchFixture());
+  const auto path = WriteFixture(dir, SmallDispatchDb());
   auto db = MakeJetDispatchDb(DispatchDbOptions{path.string(), "", ""});
   ASSERT_TRUE(db->BeginCycle({"Incident", "IncidentType", "NoSuchTable"}).ok()) << "a missing table is no error";
   const JetDbStats begun = JetStats(*db);
@@ -189,7 +191,7 @@ std::vector<std::uint32_t> DataPagesOf(const fs::path& path, const std::string& 
 
 TEST(JetCycle, ACycleStopsAtATableThatDoesNotReadWholeAndSaysWhich) {
   TempDir dir;
-  const auto path = WriteFixture(dir, DispatchFixture());
+  const auto path = WriteFixture(dir, SmallDispatchDb());
   std::string bytes = ReadBytes(path);
   const auto pages = DataPagesOf(path, bytes, "FireInfo");
   ASSERT_FALSE(pages.empty());
@@ -206,7 +208,7 @@ TEST(JetCycle, ACycleStopsAtATableThatDoesNotReadWholeAndSaysWhich) {
   }
   EXPECT_EQ(1, JetStats(*db).file_copies) << "the unchanged file was read again";
   // Not held: an open looks at the file, and reaches a repaired one.
-  WriteFixture(dir, DispatchFixture());
+  WriteFixture(dir, SmallDispatchDb());
   EXPECT_TRUE(db->BeginCycle(DispatchTables()).ok());
 }
 
@@ -214,9 +216,9 @@ TEST(JetCycle, ACycleStopsAtATableThatDoesNotReadWholeAndSaysWhich) {
 // them, long values (kept on pages of no one table) included.
 TEST(JetCycle, TablesLoadedAfterOthersReadWhole) {
   const std::string long_text(6000, 'x');
-  jet4::Database db;
+  jet_writer::Database db;
   for (const char* name : {"First", "Second"}) {
-    jet4::Table t{name, {{"ID", jet4::ColumnType::kLong, 0}, {"Note", jet4::ColumnType::kMemo, 0}}, {}};
+    jet_writer::Table t{name, {{"ID", jet_writer::ColumnType::kLong, 0}, {"Note", jet_writer::ColumnType::kMemo, 0}}, {}};
     for (int i = 0; i < 400; ++i) t.rows.push_back({std::int64_t{i}, std::string(name) + long_text.substr(0, i * 13)});
     db.tables.push_back(std::move(t));
   }

@@ -12,13 +12,21 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
-#include "common/dispatch_db.h"
 #include "platform/jet/db_file.h"
 #include "platform/jet/sqlite_store.h"
+#include "seams/dispatch_db.h"
 
 namespace vantrel {
+
+// What the real database is opened with.
+struct DispatchDbOptions {
+  std::string path;                 // the Korvex.mdb file
+  std::string password;             // tried first
+  std::string general_date_pattern; // empty: kDefaultGeneralDatePattern
+};
 
 // |after_copy| is for tests (db_file.h).
 std::unique_ptr<DispatchDb> MakeJetDispatchDb(DispatchDbOptions options,

@@ -7,26 +7,29 @@
 
 #include <fstream>
 
+#include "dispatch_schema/dispatch_schema.h"
 #include "platform/jet/field_value.h"
 #include "platform/jet/jet_dispatch_db.h"
-#include "platform/jet/jet_fixture.h"
+#include "support/small_dispatch_db.h"
 #include "support/test_support.h"
 
 namespace vantrel::jet {
 namespace {
 
-using jet4::ColumnType;
+using jet_writer::ColumnType;
 constexpr std::size_t kPage = 4096;
 
 // 38 incident types whose long descriptions fill three data pages, and a table of memos
 // long enough to be chained over long-value pages.
-jet4::Database TwoTables() {
-  jet4::Database db;
-  jet4::Table types{"IncidentType", {{"IncidentTypeID", ColumnType::kLong, 0}, {"Describe", ColumnType::kText, 255}}, {}};
+jet_writer::Database TwoTables() {
+  jet_writer::Database db;
+  // Describe is widened to the longest text a column holds, so that few rows fill a page.
+  jet_writer::Table types = dispatch_schema::EmptyTable("IncidentType", {"IncidentTypeID", "Describe"});
+  types.columns[1].size = 255;
   for (int i = 1; i <= 38; ++i)
     types.rows.push_back({std::int64_t{i}, "Type " + std::to_string(i) + " " + std::string(240, 'd')});
   db.tables.push_back(types);
-  jet4::Table notes{"Notes", {{"NoteID", ColumnType::kLong, 0}, {"Body", ColumnType::kMemo, 0}}, {}};
+  jet_writer::Table notes{"Notes", {{"NoteID", ColumnType::kLong, 0}, {"Body", ColumnType::kMemo, 0}}, {}};
   for (int i = 1; i <= 3; ++i) notes.rows.push_back({std::int64_t{i}, std::string(6000, static_cast<char>('a' + i))});
   db.tables.push_back(notes);
   return db;
@@ -67,8 +70,8 @@ struct Damage {
 };
 
 TEST(JetFileWholeReads, DamageIsAnErrorNamingTableAndPage) {
-  testing::TempDir dir;
-  const std::string good = test_support::ReadFile(testing::WriteFixture(dir, TwoTables(), "good.mdb"));
+  test_support::TempDir dir;
+  const std::string good = test_support::ReadFile(test_support::WriteFixture(dir, TwoTables(), "good.mdb"));
   const auto tdefs = DefinitionPages(good);
   ASSERT_EQ(2u, tdefs.size());
   const auto type_pages = DataPages(good, tdefs[0]);
@@ -171,15 +174,15 @@ TEST(JetFileWholeReads, DamageIsAnErrorNamingTableAndPage) {
     EXPECT_TRUE(db->Query(std::string("SELECT * FROM ") + other).ok()) << other;
   }
   // The undamaged file reads every row.
-  auto db = testing::OpenDb(dir.path() / "good.mdb");
+  auto db = test_support::OpenDb(dir.path() / "good.mdb");
   auto r = db->Query("SELECT Count(*) AS Ct FROM IncidentType");
   ASSERT_TRUE(r.ok());
   EXPECT_EQ("38", r.value()->Text("Ct").value());
 }
 
 TEST(JetFileWholeReads, RefusesAFileOverTwoGigabytesBeforeReadingIt) {
-  testing::TempDir dir;
-  const auto good = testing::WriteFixture(dir, TwoTables(), "good.mdb");
+  test_support::TempDir dir;
+  const auto good = test_support::WriteFixture(dir, TwoTables(), "good.mdb");
   const auto big = dir.path() / "big.mdb";
   std::filesystem::copy_file(good, big);
   // Sparse: no disk space is used for the hole.
@@ -217,8 +220,8 @@ std::string AllRows(DispatchDb& db) {
 }
 
 TEST(JetFileWholeReads, PagesEncryptedWithTheDatabaseKeyReadTheSame) {
-  testing::TempDir dir;
-  const auto plain_path = testing::WriteFixture(dir, testing::DispatchFixture(), "plain.mdb");
+  test_support::TempDir dir;
+  const auto plain_path = test_support::WriteFixture(dir, test_support::SmallDispatchDb(), "plain.mdb");
   std::string bytes = test_support::ReadFile(plain_path);
   // The key sits in the header's RC4-encrypted region; every later page is then encrypted
   // with the key mixed with its page number.
@@ -237,8 +240,8 @@ TEST(JetFileWholeReads, PagesEncryptedWithTheDatabaseKeyReadTheSame) {
   const auto encrypted_path = dir.path() / "encrypted.mdb";
   test_support::WriteFile(encrypted_path, bytes);
   ASSERT_NE(test_support::ReadFile(plain_path).substr(2 * kPage, 64), bytes.substr(2 * kPage, 64));
-  auto plain = testing::OpenDb(plain_path);
-  auto encrypted = testing::OpenDb(encrypted_path);
+  auto plain = test_support::OpenDb(plain_path);
+  auto encrypted = test_support::OpenDb(encrypted_path);
   const std::string want = AllRows(*plain);
   EXPECT_NE(std::string::npos, want.find("KVX"));
   EXPECT_EQ(want, AllRows(*encrypted));

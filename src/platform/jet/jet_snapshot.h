@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "common/dispatch_db.h"
 #include "platform/jet/sqlite_store.h"
+#include "seams/dispatch_db.h"
 
 namespace vantrel::jet {
 

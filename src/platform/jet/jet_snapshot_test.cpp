@@ -4,19 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include "dispatch_schema/dispatch_schema.h"
 #include "platform/jet/jet_dispatch_db.h"
-#include "platform/jet/jet_fixture.h"
+#include "support/small_dispatch_db.h"
 
 namespace vantrel::jet {
 namespace {
 
-using testing::TempDir;
-using testing::WriteFixture;
+using test_support::TempDir;
+using test_support::WriteFixture;
 
-jet4::Database Numbers(int n, const std::string& tag = "n") {
-  jet4::Table t{"Numbers", {{"N", jet4::ColumnType::kLong, 0}, {"Tag", jet4::ColumnType::kText, 20}}, {}};
+jet_writer::Database Numbers(int n, const std::string& tag = "n") {
+  jet_writer::Table t{"Numbers", {{"N", jet_writer::ColumnType::kLong, 0}, {"Tag", jet_writer::ColumnType::kText, 20}}, {}};
   for (int i = 1; i <= n; ++i) t.rows.push_back({std::int64_t{i}, tag + std::to_string(i)});
-  jet4::Database db;
+  jet_writer::Database db;
   db.tables.push_back(std::move(t));
   return db;
 }
@@ -29,7 +30,7 @@ std::string Column(Snapshot& s, const char* field) {
 
 TEST(JetSnapshot, ResultsOfOneStatementNestWithoutDisturbingEachOther) {
   TempDir dir;
-  auto db = testing::OpenDb(WriteFixture(dir, Numbers(4)));
+  auto db = test_support::OpenDb(WriteFixture(dir, Numbers(4)));
   auto outer = db->Query("SELECT N FROM Numbers WHERE N > 0 ORDER BY N");
   ASSERT_TRUE(outer.ok());
   std::string seen;
@@ -45,7 +46,7 @@ TEST(JetSnapshot, ResultsOfOneStatementNestWithoutDisturbingEachOther) {
 
 TEST(JetSnapshot, CountingAResultKeepsItsPlace) {
   TempDir dir;
-  auto db = testing::OpenDb(WriteFixture(dir, Numbers(5)));
+  auto db = test_support::OpenDb(WriteFixture(dir, Numbers(5)));
   auto rows = db->Query("SELECT N FROM Numbers ORDER BY N");
   ASSERT_TRUE(rows.ok());
   Snapshot& s = *rows.value();
@@ -63,7 +64,7 @@ TEST(JetSnapshot, CountingAResultKeepsItsPlace) {
 TEST(JetSnapshot, AResultIsReadToItsEndAfterTheDatabaseMovedOn) {
   TempDir dir;
   const auto path = WriteFixture(dir, Numbers(3, "old"));
-  auto db = testing::OpenDb(path);
+  auto db = test_support::OpenDb(path);
   auto rows = db->Query("SELECT Tag FROM Numbers ORDER BY N");
   ASSERT_TRUE(rows.ok());
   db->Close();
@@ -79,12 +80,8 @@ TEST(JetSnapshot, AResultIsReadToItsEndAfterTheDatabaseMovedOn) {
 // whichever index serves the statement: one by date, one by type and date, one by status
 // and date, or none.
 TEST(JetSnapshot, RowsThatTieOnTheOrderComeInStorageOrder) {
-  jet4::Table t{"Incident",
-                {{"IncidentID", jet4::ColumnType::kLong, 0},
-                 {"IncidentDate", jet4::ColumnType::kDateTime, 0},
-                 {"IncidentTypeID", jet4::ColumnType::kLong, 0},
-                 {"IncidentStatusID", jet4::ColumnType::kLong, 0}},
-                {}};
+  jet_writer::Table t = dispatch_schema::EmptyTable(
+      "Incident", {"IncidentID", "IncidentDate", "IncidentTypeID", "IncidentStatusID"});
   const DateTime noon{2026, 3, 5, 12, 0, 0};
   const DateTime one{2026, 3, 5, 13, 0, 0};
   // id, type, status: the ties of noon in neither id, type nor status order.
@@ -92,10 +89,10 @@ TEST(JetSnapshot, RowsThatTieOnTheOrderComeInStorageOrder) {
   for (const auto& r : noon_rows)
     t.rows.push_back({std::int64_t{r[0]}, noon, std::int64_t{r[1]}, std::int64_t{r[2]}});
   t.rows.push_back({std::int64_t{5}, one, std::int64_t{2}, std::int64_t{1}});
-  jet4::Database fixture;
+  jet_writer::Database fixture;
   fixture.tables.push_back(std::move(t));
   TempDir dir;
-  auto db = testing::OpenDb(WriteFixture(dir, fixture));
+  auto db = test_support::OpenDb(WriteFixture(dir, fixture));
   struct Case {
     const char* where;
     const char* want;

@@ -2,19 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/jet/jet_fixture.h"
+#include "support/small_dispatch_db.h"
 
 namespace vantrel::jet {
 namespace {
 
-using testing::DispatchFixture;
-using testing::OpenDb;
-using testing::TempDir;
-using testing::WriteFixture;
+using test_support::SmallDispatchDb;
+using test_support::OpenDb;
+using test_support::TempDir;
+using test_support::WriteFixture;
 
 class KeyedLookups : public ::testing::Test {
  protected:
-  void SetUp() override { db_ = OpenDb(WriteFixture(dir_, DispatchFixture())); }
+  void SetUp() override { db_ = OpenDb(WriteFixture(dir_, SmallDispatchDb())); }
   TempDir dir_;
   std::unique_ptr<DispatchDb> db_;
 };

@@ -5,24 +5,24 @@
 
 #include <fstream>
 
+#include "dispatch_schema/dispatch_schema.h"
 #include "platform/jet/jet_dispatch_db.h"
-#include "platform/jet/jet_fixture.h"
+#include "support/small_dispatch_db.h"
 
 namespace vantrel::jet {
 namespace {
 
-using testing::DispatchFixture;
-using testing::OpenDb;
-using testing::TempDir;
-using testing::WriteFixture;
+using test_support::SmallDispatchDb;
+using test_support::OpenDb;
+using test_support::TempDir;
+using test_support::WriteFixture;
 
-jet4::Database SmallDb(const std::string& password, const std::string& stamp = "one") {
-  jet4::Database db;
+jet_writer::Database SmallDb(const std::string& password, const std::string& stamp = "one") {
+  jet_writer::Database db;
   db.password = password;
   db.created = DateTime{2025, 11, 21, 13, 45, 0};
-  db.tables.push_back({"Version",
-                       {{"VersionID", jet4::ColumnType::kLong, 0}, {"VersionStamp", jet4::ColumnType::kText, 50}},
-                       {{std::int64_t{2}, stamp}}});
+  db.tables.push_back(dispatch_schema::EmptyTable("Version", {"VersionID", "VersionStamp"}));
+  db.tables.back().rows = {{std::int64_t{2}, stamp}};
   return db;
 }
 
@@ -71,7 +71,7 @@ TEST(JetOpen, ChecksThePasswordLikeTheEngine) {
 
 TEST(JetOpen, BadFilesGiveAnErrorNamingTheFile) {
   TempDir dir;
-  const auto good = WriteFixture(dir, DispatchFixture(), "good.mdb");
+  const auto good = WriteFixture(dir, SmallDispatchDb(), "good.mdb");
   const std::string bytes = ReadBytes(good);
   struct Case {
     const char* name;
@@ -163,7 +163,7 @@ TEST(JetOpen, DamagedPagesGiveAnErrorNamingFileAndTable) {
 
 TEST(JetOpen, MissingTablesAndFieldsAreNamed) {
   TempDir dir;
-  const auto path = WriteFixture(dir, DispatchFixture());
+  const auto path = WriteFixture(dir, SmallDispatchDb());
   auto db = OpenDb(path);
   struct Case {
     const char* sql;
@@ -216,7 +216,7 @@ TEST(JetOpen, KeepsItsSnapshotUntilClosed) {
 
 TEST(JetOpen, TablesNamedAfterARewriteComeFromTheOpenedState) {
   TempDir dir;
-  const auto path = WriteFixture(dir, DispatchFixture());
+  const auto path = WriteFixture(dir, SmallDispatchDb());
   auto db = OpenDb(path);
   std::filesystem::remove(path);
   WriteBytes(path, "gone");

@@ -23,9 +23,10 @@ std::string CheckRow(PageBytes page, std::size_t row_count_offset, std::uint32_t
   const std::size_t table_end = row_count_offset + 2 + rows * 2;
   if (table_end > page.size) return "row table overflows its page";
   if (row >= rows) return "no such row";
-  const std::size_t s = Le16(page.data + row_count_offset + 2 + row * 2) & kOffsetMask;
+  const std::size_t s =
+      Le16(page.data + row_count_offset + 2 + std::size_t{row} * 2) & kOffsetMask;
   const std::size_t e =
-      row == 0 ? page.size : Le16(page.data + row_count_offset + row * 2) & kOffsetMask;
+      row == 0 ? page.size : Le16(page.data + row_count_offset + std::size_t{row} * 2) & kOffsetMask;
   if (s < table_end || s > e || e > page.size) return "row outside its page";
   if (start) *start = s;
   if (end) *end = e;

@@ -19,9 +19,10 @@
 #include "korvex_sample/sample_database.h"
 #include "platform/jet/date_key.h"
 #include "platform/jet/jet_file.h"
-#include "platform/jet/jet_fixture.h"
 #include "platform/jet/jet_header.h"
 #include "support/mdb_json.h"
+#include "support/mdb_readers.h"
+#include "support/small_dispatch_db.h"
 #include "support/test_support.h"
 
 namespace vantrel::jet {
@@ -29,6 +30,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using test_support::CommandResult;
+using test_support::MdbReaderAvailable;
+using test_support::RunMdbDump;
 using test_support::RunShell;
 using test_support::ShellQuote;
 
@@ -127,12 +130,9 @@ void ExpectMdbReaderCell(const std::string& type, const DbValue& ours, const nlo
 void CompareWithMdbReader(const fs::path& path, const std::string& password,
                           const std::vector<std::string>& names, const std::map<std::string, OwnTable>& own) {
   SCOPED_TRACE("mdb-reader");
-  std::string command = "node " + ShellQuote((fs::path(VANTREL_SOURCE_DIR) / "src/platform/jet/testdata/dump_tables.mjs").string()) +
-                        " " + ShellQuote(path.string()) + " " + ShellQuote(password);
-  for (const auto& name : names) command += " " + ShellQuote(name);
-  const CommandResult dump = RunShell(command);
+  const CommandResult dump = RunMdbDump(path, names, password);
   ASSERT_EQ(0, dump.exit_code) << dump.err.substr(0, 500);
-  const nlohmann::json json = nlohmann::json::parse(dump.out);
+  const nlohmann::json json = nlohmann::json::parse(dump.out)["data"];
   for (const auto& name : names) {
     SCOPED_TRACE("table " + name);
     const auto it = own.find(name);
@@ -221,18 +221,6 @@ void CompareWithMdbJson(const fs::path& path, const std::vector<std::string>& na
   }
 }
 
-bool MdbReaderAvailable(std::string& why) {
-  if (RunShell("node --version >/dev/null 2>&1").exit_code != 0) {
-    why = "node is not installed: mdb-reader comparisons skipped";
-    return false;
-  }
-  if (!fs::exists(fs::path(VANTREL_SOURCE_DIR) / "node_modules" / "mdb-reader")) {
-    why = "node_modules/mdb-reader is missing (run npm ci): mdb-reader comparisons skipped";
-    return false;
-  }
-  return true;
-}
-
 void ExpectAllReadersAgree(const fs::path& path, const std::string& password = "") {
   SCOPED_TRACE(path.filename().string());
   std::vector<std::string> names;
@@ -245,8 +233,8 @@ void ExpectAllReadersAgree(const fs::path& path, const std::string& password = "
 }
 
 TEST(ReaderDifferential, DispatchFixture) {
-  testing::TempDir dir;
-  ExpectAllReadersAgree(testing::WriteFixture(dir, testing::DispatchFixture()));
+  test_support::TempDir dir;
+  ExpectAllReadersAgree(test_support::WriteFixture(dir, test_support::SmallDispatchDb()));
 }
 
 TEST(ReaderDifferential, SampleDatabasesOfSeveralSizesAndSeeds) {
@@ -261,7 +249,7 @@ TEST(ReaderDifferential, SampleDatabasesOfSeveralSizesAndSeeds) {
       {3, 12000, 600, 5000, ""},
       {4, 800, 60, 200, "Dispatch#7"},
   };
-  testing::TempDir dir;
+  test_support::TempDir dir;
   for (const auto& c : cases) {
     SCOPED_TRACE("seed " + std::to_string(c.seed) + ", " + std::to_string(c.incidents) + " incidents");
     korvex_sample::SampleOptions options;
@@ -271,13 +259,13 @@ TEST(ReaderDifferential, SampleDatabasesOfSeveralSizesAndSeeds) {
     options.strikes = c.strikes;
     options.password = c.password;
     options.out = dir.path() / ("sample-" + std::to_string(c.seed) + ".mdb");
-    ASSERT_TRUE(jet4::WriteDatabase(korvex_sample::BuildSampleDatabase(options), options.out).ok());
+    ASSERT_TRUE(jet_writer::WriteDatabase(korvex_sample::BuildSampleDatabase(options), options.out).ok());
     ExpectAllReadersAgree(options.out, c.password);
   }
 }
 
 TEST(ReaderDifferential, RealAccessFiles) {
-  const fs::path dir = testing::AccessSamplesDir();
+  const fs::path dir = test_support::AccessSamplesDir();
   if (dir.empty()) GTEST_SKIP() << "access-samples folder not found (set VANTREL_SHARED_DIR): real files not compared";
   for (const char* file : {"DateTestDatabase.mdb", "jackcess-empty-access2000.mdb", "jackcess-adox_jet4.mdb",
                            "jackcess-test2V2000.mdb", "jackcess-testV1997.mdb", "ASampleDatabase.accdb"})

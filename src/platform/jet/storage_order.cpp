@@ -86,7 +86,7 @@ bool IsKeyword(std::string_view s, const Token& t) {
 }  // namespace
 
 std::string WithStorageOrderTies(std::string_view s) {
-  const std::string unchanged(s);
+  std::string unchanged(s);
   auto scanned = Scan(s);
   if (!scanned || scanned->empty()) return unchanged;
   const std::vector<Token>& t = *scanned;

@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "platform/ui/qt_test_app.h"
+#include "support/qt_test_app.h"
 
 namespace vantrel {
 namespace {
@@ -55,7 +55,7 @@ class QuittingForm final : public FormEvents {
 };
 
 TEST(RunQtFrontEnd, BuildsTheFormAndRunsUntilQuit) {
-  qt_test::TestApp();
+  test_support::TestApp();
   for (const bool quit_at_once : {false, true}) {
     SCOPED_TRACE(quit_at_once ? "quit during start-up" : "quit on the first tick");
     QObject guard;
@@ -80,7 +80,7 @@ TEST(RunQtFrontEnd, BuildsTheFormAndRunsUntilQuit) {
 }
 
 TEST(RunQtFrontEnd, AStopSignalReachesTheFormAsAStopRequest) {
-  qt_test::TestApp();
+  test_support::TestApp();
   QObject guard;
   QTimer::singleShot(10000, &guard, [] { QCoreApplication::exit(99); });
   std::unique_ptr<QuittingForm> form;
@@ -119,7 +119,7 @@ class FlagForm final : public FormEvents {
 };
 
 TEST(RunQtFrontEnd, AStopSignalWhileIdleEndsWithoutWaitingForTheTimer) {
-  qt_test::TestApp();
+  test_support::TestApp();
   QObject guard;
   QTimer::singleShot(10000, &guard, [] { QCoreApplication::exit(99); });
   std::unique_ptr<FlagForm> form;

@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "shell/view.h"
+#include "seams/view.h"
 
 class QCloseEvent;
 class QEvent;

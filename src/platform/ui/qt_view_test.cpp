@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/ui/qt_test_app.h"
+#include "support/qt_test_app.h"
 
 namespace vantrel {
 namespace {
@@ -44,7 +44,7 @@ class RecordingForm final : public FormEvents {
 
 class QtViewTest : public ::testing::Test {
  protected:
-  QtViewTest() { qt_test::TestApp(); }
+  QtViewTest() { test_support::TestApp(); }
 
   // A window whose minimise finds a tray (or not), with the recording form attached.
   void Make(bool tray = true) {

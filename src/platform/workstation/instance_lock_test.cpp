@@ -7,14 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_support.h"
+
 namespace vantrel::workstation {
 namespace {
 
 // The lock must keep out another process (flock locks are per open file, so a second open
 // in the same process would see it too) and be free again once the holder is gone.
 TEST(InstanceLock, KeepsOutASecondProcessUntilTheFirstEnds) {
-  const std::string path =
-      (std::filesystem::temp_directory_path() / ("vantrel-lock-" + std::to_string(::getpid()))).string();
+  const test_support::TempDir dir("vantrel-lock");
+  const std::string path = dir.Sub("vantrel.lock");
   {
     auto first = InstanceLock::Acquire(path);
     ASSERT_TRUE(first.ok()) << first.status().message();
@@ -34,7 +36,6 @@ TEST(InstanceLock, KeepsOutASecondProcessUntilTheFirstEnds) {
   ASSERT_TRUE(again.ok());
   EXPECT_NE(nullptr, *again);
   again->reset();
-  std::filesystem::remove(path);
 }
 
 }  // namespace

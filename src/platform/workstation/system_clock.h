@@ -1,7 +1,7 @@
 #pragma once
 // The real clock: the machine's local time.
 
-#include "common/clock.h"
+#include "seams/clock.h"
 
 namespace vantrel::workstation {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "common/status.h"
-#include "shell/workstation.h"
+#include "seams/workstation.h"
 
 namespace vantrel::workstation {
 
@@ -66,9 +66,9 @@ std::uint32_t CurrentUid();
 std::vector<std::string> LocaleMonthNames();
 
 // A workstation whose working folder is |work_dir| alone, as with the WorkDir setting.
-std::unique_ptr<shell::Workstation> MakeWorkDirWorkstation(const std::string& work_dir);
+std::unique_ptr<Workstation> MakeWorkDirWorkstation(const std::string& work_dir);
 
-class PosixWorkstation : public shell::Workstation {
+class PosixWorkstation : public Workstation {
  public:
   explicit PosixWorkstation(WorkDirEnv env) : env_(std::move(env)) {}
   Result<std::string> GetWorkDir() override { return workstation::GetWorkDir(env_); }

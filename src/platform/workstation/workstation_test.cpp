@@ -9,27 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_support.h"
+
 namespace vantrel::workstation {
 namespace {
 namespace fs = std::filesystem;
 
 constexpr std::uint32_t kNobody = 65534;
 
-class TempDir {
- public:
-  TempDir() {
-    std::string tmpl = (fs::temp_directory_path() / "vantrel-ws-XXXXXX").string();
-    path_ = ::mkdtemp(tmpl.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  std::string Sub(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
+using test_support::TempDir;
 
 // How a candidate folder looks before the test; what PreparePrivateFolder + the write test
 // must make of it.

@@ -1,0 +1,72 @@
+#pragma once
+// The files the core writes and reads: the pages, the map documents, the background picture
+// and the working folder. The real file system is files::RealFileSystem (src/platform/files);
+// the tests use it too, or wrap it to fail on purpose (test_support::FaultyFileSystem).
+// Paths are std::filesystem paths, made from the program's UTF-8 text by the caller.
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/date_time.h"
+#include "common/status.h"
+
+namespace vantrel {
+
+// The step of a whole-file write that failed, so a caller can word its message.
+enum class FileStep {
+  kNone,
+  kClearTemp,  // a leftover under the temporary name could not be removed
+  kCreate,     // the temporary file could not be made
+  kWrite,
+  kSync,       // flushing to the disk
+  kClose,
+  kRename,     // over the target
+};
+
+// One file being written whole: its bytes go to a temporary file beside the target, which
+// Commit renames over the target, so a reader (an upload, a browser, Google Earth reloading
+// it) sees the previous file or the new one, never part of one. When a write fails, or the
+// object goes before Commit, the temporary file is removed and the target stays as it was.
+// A failure's message is the system's reason alone; the caller names the file.
+class AtomicFile {
+ public:
+  virtual ~AtomicFile() = default;
+  // Appends |bytes|. After a failure the file is given up.
+  virtual Status Write(std::string_view bytes) = 0;
+  // Writes out what is still buffered, closes the file and renames it over the target.
+  virtual Status Commit() = 0;
+  // The step of the last failure; kNone while none failed.
+  virtual FileStep FailedStep() const = 0;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // Starts |target| whole, under the temporary name |target| + ".tmp" in its folder; a
+  // leftover of that name is replaced. Fails when the temporary file cannot be made (the
+  // folder is missing or may not be written).
+  virtual Result<std::unique_ptr<AtomicFile>> CreateAtomic(const std::filesystem::path& target) = 0;
+  // The whole file.
+  virtual Result<std::string> ReadFile(const std::filesystem::path& path) = 0;
+  // Names of the entries of |folder|, sorted.
+  virtual Result<std::vector<std::string>> ListFolder(const std::filesystem::path& folder) = 0;
+  // Renames |from| over |to|.
+  virtual Status Rename(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+  // Removes the file |path|; one that is not there is no error.
+  virtual Status Remove(const std::filesystem::path& path) = 0;
+  // Copies the file |from| to |to|, replacing |to|.
+  virtual Status CopyFile(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+  virtual bool Exists(const std::filesystem::path& path) = 0;
+  // Creates |folder| and its missing parents; one that is there already is no error.
+  virtual Status CreateFolders(const std::filesystem::path& folder) = 0;
+  // When |path| was last written, as local civil time to the second; nullopt when the file
+  // system cannot tell.
+  virtual std::optional<DateTime> ModifiedTime(const std::filesystem::path& path) = 0;
+};
+
+}  // namespace vantrel

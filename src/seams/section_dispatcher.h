@@ -1,0 +1,21 @@
+#pragma once
+// The section dispatcher as the update cycle sees it: Handle builds and uploads everything
+// of one update slot. The site's own dispatcher is site::SiteSectionDispatcher; the form's
+// tests record the calls instead.
+
+#include <cstdint>
+
+#include "common/status.h"
+#include "seams/site_host.h"
+
+namespace vantrel {
+
+class SectionDispatcher {
+ public:
+  virtual ~SectionDispatcher() = default;
+  // Builds the pages of |lSlot| (1..7) and hands each to host.SendFile. kStopped means the
+  // program is ending and the caller unwinds; any other error abandons the slot.
+  virtual Status Handle(SiteHost& host, std::int32_t lSlot) = 0;
+};
+
+}  // namespace vantrel

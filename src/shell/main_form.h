@@ -1,0 +1,186 @@
+#pragma once
+// frmVantrelP: the main form. It owns the program's state (the site state it inherits, the
+// update slots, the settings read from the dispatch database) and runs start-up, the update
+// cycle on every Timer1 tick, the site-settings refresh, the uploads of SendFile and the
+// stop. Everything runs on the one UI thread; the front end calls in through FormEvents and
+// is reached through View.
+//
+// Errors inside a cycle never end the program: a failed slot is retried after a back-off
+// (see kFirstBackoffTicks), a failed database open or a fault abandons the cycle, and the
+// error is shown on the status line and in the tray tip. Nothing is published from
+// settings that did not read whole: the last good ones are kept and the cycle sends
+// nothing. An upload session past its deadline ends the cycle with the rest still due.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/status.h"
+#include "seams/clock.h"
+#include "seams/dispatch_db.h"
+#include "seams/event_pump.h"
+#include "seams/file_system.h"
+#include "seams/ftp.h"
+#include "seams/map_writers.h"
+#include "seams/section_dispatcher.h"
+#include "seams/site_host.h"
+#include "seams/site_state.h"
+#include "seams/view.h"
+#include "seams/workstation.h"
+#include "shell/settings.h"
+#include "shell/tray_record.h"
+#include "shell/update_slots.h"
+
+namespace vantrel::shell {
+
+// The parts the form works with; all outlive the form.
+struct FormParts {
+  const Clock& clock;
+  EventPump& pump;
+  View& view;
+  DispatchDb& db;
+  FileSystem& files;
+  FtpFactory& ftp;
+  SectionDispatcher& dispatcher;
+  MapWriters& maps;
+  Workstation& workstation;
+  const Settings& settings;
+};
+
+// What the last update cycle did, for --once and for tests.
+struct CycleReport {
+  bool ran = false;                   // a cycle started (some slot was due)
+  std::vector<std::int32_t> due;      // slots due at its start, in order
+  std::vector<std::int32_t> handled;  // slots built and sent without error
+  std::vector<std::string> problems;  // what went wrong, in order; empty on a clean cycle
+  std::vector<std::string> notices;   // said on the status line, not failures
+};
+
+class frmVantrelP : public SiteState, public SiteHost, public FormEvents {
+ public:
+  // A failed slot's countdown starts at this many ticks and doubles with every further
+  // failure in a row, up to the slot's reload interval.
+  static constexpr std::int32_t kFirstBackoffTicks = UpdateSlots::kFirstBackoffTicks;
+  static constexpr int kTickInterval = 15000;   // ms
+  static constexpr int kFirstInterval = 2000;   // ms, the design interval of Timer1
+
+  explicit frmVantrelP(FormParts parts);
+  ~frmVantrelP() override;
+  frmVantrelP(const frmVantrelP&) = delete;
+  frmVantrelP& operator=(const frmVantrelP&) = delete;
+
+  // Start-up. Fails only when no working folder can be had; the program cannot run then.
+  // A database that cannot be read is shown on the status line and start-up goes on.
+  Status Form_Load();
+
+  // FormEvents.
+  void Timer1_Timer() override;
+  // The Unload handler: the stop button, the close box, SIGINT/SIGTERM.
+  void RequestStop() override;
+
+  // Reads the site settings from the dispatch database (opened and closed here). When the
+  // database cannot be opened, or any lookup fails, the settings (stamps and countdowns
+  // included) are left as they were and the reason returned; a missing row is no failure.
+  Status FetchWebParam();
+  // The stamp of |version_id| in table Version; empty when there is none.
+  Result<std::string> sVersion(std::int16_t version_id);
+
+  // Ends the program: closes the database (errors ignored), removes the tray icon, asks the
+  // front end to quit with exit code 0. Returns kStopped, which every caller passes up.
+  Status ExitOut();
+
+  // SiteHost.
+  SiteState& State() override { return *this; }
+  DispatchDb& Db() override { return db_; }
+  FileSystem& Files() override { return files_; }
+  const Clock& Now() const override { return clock_; }
+  void ShowLab(const std::string& text) override;
+  void DoEvents() override { pump_.DoEvents(); }
+  Status SendFile(const std::string& sType) override;
+  std::string AppDir() const override;
+  std::string ComputerName() const override;
+  std::string VersionText() const override;
+  std::string MapServiceAddress() const override;
+  std::string GeneralDatePattern() const override;
+  std::vector<std::string> MonthNames() const override { return workstation_.MonthNames(); }
+
+  const CycleReport& LastCycle() const { return cycle_; }
+  // Outcome of the last FetchWebParam.
+  const Status& LastSettingsRead() const { return settings_read_; }
+  // True once ExitOut ran; no further work happens.
+  bool Exited() const { return exited_; }
+
+  // Form state of the update cycle: the slots (lSlots, lCountdown, lReload), changed only
+  // through their calls, and the cycle's flags.
+  UpdateSlots Slots;
+  bool bBusy = false;
+  bool bExit = false;
+  bool bNetLinkDone = false;
+  std::int32_t iTick = 0;
+
+  // Site settings.
+  bool bWebL = false;
+  bool bWebR = false;
+  std::string sWebIP;
+  std::string sWebDir;
+  std::string sWebName;
+  std::string sWebPass;
+  std::string sStamp2;
+  std::string sStamp3;
+
+  TrayRecord TrayData;
+  std::string MapFileName;
+  // labLocal's caption as last set.
+  std::string sLocalCaption;
+
+ private:
+  enum class Session { kMapFeed, kFeedSite, kLocal };
+
+  Status ReadWebParam();
+  Status Tick();
+  Status RunCycle();
+  Status ReadCycleSettings();
+  bool OpenConnection(Session session, std::unique_ptr<FtpConnection>& connection);
+  void CloseConnections();
+  void SetTray(TrayIconKind kind, const std::string& tip);
+  void NoteProblem(const std::string& problem);
+  void ShowProblem(const std::string& problem);
+  // Shows and records what |connection| has to say that is not a failure.
+  void TakeNotices(FtpConnection* connection);
+  // Whether a session of this cycle ran past its deadline.
+  bool SessionPastDeadline() const;
+  void SlotFailed(std::int32_t slot, const std::string& message);
+  void FinishCycle();
+  std::string DescribeOpenFailure() const;
+
+  const Clock& clock_;
+  EventPump& pump_;
+  View& view_;
+  DispatchDb& db_;
+  FileSystem& files_;
+  FtpFactory& ftp_;
+  SectionDispatcher& dispatcher_;
+  MapWriters& maps_;
+  Workstation& workstation_;
+  const Settings& settings_;
+
+  // FTPremote carries the map feed, then the site on the feed server; FTPlocal the centre's
+  // own server. Both live for one cycle only.
+  std::unique_ptr<FtpConnection> FTPremote;
+  std::unique_ptr<FtpConnection> FTPlocal;
+  bool remote_site_ready_ = false;
+  bool local_ready_ = false;
+
+  bool warned_no_feed_host_ = false;
+  std::int32_t current_slot_ = 0;
+  CycleReport cycle_;
+  Status settings_read_;
+  // Problems outside a cycle told since the settings last read whole.
+  std::vector<std::string> idle_problems_;
+  std::vector<std::string> reported_problems_;  // of the last cycle
+  std::uint64_t settings_state_ = 0;  // the database state the site settings were read from
+  bool exited_ = false;
+};
+
+}  // namespace vantrel::shell

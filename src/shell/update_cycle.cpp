@@ -1,0 +1,374 @@
+// frmVantrelP's update cycle: Timer1_Timer, the tick's countdowns, and one cycle from the
+// first connect to the last upload.
+
+#include <algorithm>
+#include <exception>
+#include <filesystem>
+
+#include "common/dispatch_tables.h"
+#include "common/ftp_target.h"
+#include "common/number_text.h"
+#include "common/z5common32.h"
+#include "shell/main_form.h"
+
+namespace vantrel::shell {
+
+// The tick never lets anything escape: an unattended run must survive whatever a builder or
+// a library throws, and says what it caught.
+void frmVantrelP::Timer1_Timer() {
+  if (exited_) return;
+  std::string fault;
+  try {
+    (void)Tick();
+    return;
+  } catch (const std::exception& e) {
+    fault = std::string("Unexpected error: ") + e.what();
+  } catch (...) {
+    fault = "Unexpected error of an unknown kind";
+  }
+  if (exited_) return;
+  if (bBusy) {
+    if (current_slot_ > 0) {
+      SlotFailed(current_slot_, fault);
+    } else {
+      NoteProblem(fault);
+    }
+    CloseConnections();
+    db_.Close();
+    db_.EndCycle();
+    FinishCycle();
+  } else {
+    ShowProblem(fault);
+  }
+}
+
+Status frmVantrelP::Tick() {
+  view_.SetTimerInterval(kTickInterval);
+  if (bBusy) return Status::Ok();
+  if (bExit) {
+    Status stopped = ExitOut();
+    pump_.DoEvents();
+    return stopped;
+  }
+  if (!bNetLinkDone) {
+    // A failed network-link file is shown; the run goes on without it.
+    if (Status written = maps_.WriteNetworkLink(); !written.ok()) ShowProblem(written.message());
+    bNetLinkDone = true;
+  }
+
+  ++iTick;
+  if (iTick > 2) {
+    if (Status read = FetchWebParam(); !read.ok()) {
+      ShowProblem(read.message());
+    } else {
+      idle_problems_.clear();
+    }
+    iTick = 0;
+  } else {
+    ++iTick;
+  }
+
+  if (!Slots.CountDown()) return Status::Ok();
+
+  // Never publish from settings that did not read whole (the database was missing or
+  // damaged at the last read): the pages could get no prefix, no type links or no columns.
+  // The last good settings stay as they were, nothing is sent, and the due slots are tried
+  // again after a back-off, as when the database cannot be opened.
+  if (!settings_read_.ok()) {
+    if (Status read = FetchWebParam(); !read.ok()) ShowProblem(read.message());
+  }
+
+  view_.SetTimerEnabled(false);
+  bBusy = true;
+  cycle_ = CycleReport{};
+  cycle_.ran = true;
+  cycle_.due = Slots.DueSlots();
+  if (!settings_read_.ok()) {
+    for (std::int32_t slot : cycle_.due) Slots.BackOff(slot);
+    NoteProblem(settings_read_.message());
+    FinishCycle();
+    return Status::Ok();
+  }
+  ShowLab("Connecting...");
+
+  Status run = RunCycle();
+  db_.EndCycle();
+  if (run.code() == ErrorCode::kStopped) return run;
+  CloseConnections();
+  FinishCycle();
+  return run;
+}
+
+// Steps from the first connect to the database close. Returns kStopped when the program is
+// ending; every other failure is noted in cycle_ and the cycle goes on where it can.
+Status frmVantrelP::RunCycle() {
+  // Everything the cycle publishes, the map documents first, comes from one state of the
+  // database, and only from one whose tables all read whole: otherwise nothing is published
+  // and the due slots wait out their back-off.
+  if (Status taken = db_.BeginCycle(DispatchTables()); !taken.ok()) {
+    for (std::int32_t slot : cycle_.due) Slots.BackOff(slot);
+    NoteProblem(db_.LastOpenStatus().ok()
+                    ? "Dispatch database not read whole, nothing published: " + taken.message()
+                    : DescribeOpenFailure());
+    return Status::Ok();
+  }
+  // The site settings come from that state too.
+  if (db_.StateId() != settings_state_) {
+    if (Status read = FetchWebParam(); !read.ok()) ShowLab(read.message());
+  }
+
+  const bool feed_ok = OpenConnection(Session::kMapFeed, FTPremote);
+
+  if (Status built = maps_.BuildEarthLocal(2); !built.ok()) NoteProblem(built.message());
+  if (Status built = maps_.BuildEarthFile(2); !built.ok()) NoteProblem(built.message());
+  MapFileName = maps_.MapFileName();
+  MapServerBase = maps_.MapServerBase();
+  pump_.DoEvents();
+
+  if (feed_ok && !MapFileName.empty()) {
+    const auto local = std::filesystem::u8path(AppDir() + "/" + MapFileName);
+    if (Status sent = FTPremote->Upload(local, MapFileName); !sent.ok()) NoteProblem(sent.message());
+    TakeNotices(FTPremote.get());
+    pump_.DoEvents();
+  }
+  if (FTPremote) FTPremote->Disconnect();
+  FTPremote.reset();
+  pump_.DoEvents();
+
+  bool remote_ok = feed_ok;
+  // Without a feed server the site goes to the centre's server alone (said once, when the
+  // settings were read).
+  if (bWebR) {
+    remote_ok = false;
+    if (!settings_.FeedHost.empty())
+      remote_ok = remote_site_ready_ = OpenConnection(Session::kFeedSite, FTPremote);
+  }
+  bool local_ok = false;
+  if (bWebL) local_ok = local_ready_ = OpenConnection(Session::kLocal, FTPlocal);
+
+  pump_.DoEvents();
+  if (!remote_ok && !local_ok) {
+    NoteProblem("No upload connection could be made; the due pages stay due");
+    return Status::Ok();
+  }
+
+  if (!db_.Open().ok()) {
+    const std::string why = DescribeOpenFailure();
+    for (std::int32_t slot : cycle_.due) Slots.BackOff(slot);
+    NoteProblem(why);
+    return Status::Ok();
+  }
+  // Pages built on display settings that did not read would have no columns or the wrong
+  // order: nothing is built, the last good settings stay, and the slots are tried again
+  // after a back-off, as when the database cannot be opened.
+  if (Status read = ReadCycleSettings(); !read.ok()) {
+    for (std::int32_t slot : cycle_.due) Slots.BackOff(slot);
+    NoteProblem(read.message());
+    db_.Close();
+    return Status::Ok();
+  }
+
+  for (std::int32_t slot = 1; slot <= Slots.lSlots; ++slot) {
+    if (!Slots.Due(slot)) continue;
+    if (bExit) return ExitOut();
+    SetTray(TrayIconKind::kWorking, "Vantrel Is Updating #" + IntText(slot));
+    current_slot_ = slot;
+    Status handled = dispatcher_.Handle(*this, slot);
+    current_slot_ = 0;
+    if (handled.code() == ErrorCode::kStopped) return ExitOut();
+    if (!handled.ok() && SessionPastDeadline()) {
+      // A server too slow to finish: the rest of the cycle is given up, and this slot and
+      // the ones after it stay due for the next tick.
+      NoteProblem("Slot " + IntText(slot) + " not finished: " + handled.message() +
+                  "; the due pages stay due");
+      ShowLab(cycle_.problems.back());
+      break;
+    }
+    if (!handled.ok()) {
+      SlotFailed(slot, handled.message());
+      continue;
+    }
+    Slots.Reload(slot);
+    cycle_.handled.push_back(slot);
+  }
+  db_.Close();
+  return Status::Ok();
+}
+
+Status frmVantrelP::ReadCycleSettings() {
+  std::string first_error;
+  // First column of the first row of |sql|, when there is one.
+  auto first_value = [&](const char* sql) -> std::optional<DbValue> {
+    auto result = db_.Query(sql);
+    if (!result.ok()) {
+      if (first_error.empty()) first_error = result.status().message();
+      return std::nullopt;
+    }
+    std::optional<DbValue> value;
+    if (!(*result)->EndOfFile()) {
+      auto v = (*result)->ValueAt(0);
+      if (v.ok()) {
+        value = *v;
+      } else if (first_error.empty()) {
+        first_error = v.status().message();
+      }
+    }
+    (*result)->Close();
+    return value;
+  };
+
+  // Read into copies: the form's settings change only when everything has read.
+  const std::string pattern = GeneralDatePattern();
+  std::int16_t sort = 0;
+  if (auto v = first_value("SELECT ParamVal FROM Param WHERE ParamCode = 'VTSort' "))
+    sort = Z5Common32::RoundToInt16(Z5Common32::LeadingNumber(DbValueText(*v, pattern)));
+  bool bold = false;
+  if (auto v = first_value("SELECT ParamVal FROM Param WHERE ParamCode = 'VTBold' "))
+    bold = DbValueNumber(*v) == -1;
+  bool show_le = false;
+  if (auto v = first_value("SELECT ParamVal FROM Param WHERE ParamCode = 'VTLE' "))
+    show_le = DbValueNumber(*v) == -1;
+
+  std::vector<std::string> fields(1, "");
+  if (auto rs = db_.Query("SELECT Describe FROM VTFields WHERE Sequence > -1 ORDER BY Sequence");
+      rs.ok()) {
+    Snapshot& rows = **rs;
+    for (; !rows.EndOfFile(); rows.MoveNext()) {
+      auto v = rows.ValueAt(0);
+      if (!v.ok() && first_error.empty()) first_error = v.status().message();
+      fields.push_back(v.ok() ? DbValueText(*v, pattern) : std::string());
+    }
+    rows.Close();
+  } else if (first_error.empty()) {
+    first_error = rs.status().message();
+  }
+  if (!first_error.empty())
+    return Error(ErrorCode::kDatabase, "Display settings not read: " + first_error);
+  iSort = sort;
+  bBold = bold;
+  bShowLE = show_le;
+  sFields = std::move(fields);
+  return Status::Ok();
+}
+
+// The connect sequence lets window events run at the same points as the FTP control did
+// while its properties were set, so the stop button stays live during a slow login.
+bool frmVantrelP::OpenConnection(Session session, std::unique_ptr<FtpConnection>& connection) {
+  FtpTarget target;
+  std::string what;
+  switch (session) {
+    case Session::kMapFeed:
+      target = {settings_.FeedHost, settings_.FeedMapUser, settings_.FeedMapPass, "",
+                {"the feed server", "FeedHost", "FeedMapUser", "FeedMapPass", "remote folder"}};
+      what = "map feed";
+      break;
+    case Session::kFeedSite:
+      target = {settings_.FeedHost, settings_.FeedSiteUser, settings_.FeedSitePass, "",
+                {"the feed server", "FeedHost", "FeedSiteUser", "FeedSitePass", "remote folder"}};
+      what = "site on the feed server";
+      break;
+    case Session::kLocal:
+      target = {sWebIP, sWebName, sWebPass, sWebDir,
+                {"the centre's web server", "WebIP", "WebName", "Counter2", "WebDir"}};
+      what = "centre's web server";
+      break;
+  }
+  for (int i = 0; i < 4; ++i) pump_.DoEvents();
+
+  Status connected;
+  if (target.host.empty()) {
+    connected = Error(ErrorCode::kNetwork, session == Session::kLocal
+                                               ? "no web server host (WebIP) is set"
+                                               : "no feed server is configured (FeedHost)");
+  } else if (Status safe = CheckTargetText(target); !safe.ok()) {
+    // A value with a line break would steer the server: it never gets that far.
+    connected = safe;
+  } else {
+    connection = ftp_.Create();
+    connected = connection ? connection->Connect(target)
+                           : Error(ErrorCode::kInternal, "no FTP connection available");
+    TakeNotices(connection.get());
+  }
+  pump_.DoEvents();
+  if (session != Session::kMapFeed) pump_.DoEvents();
+  // The centre's server also had its folder selected, with events let run around it.
+  if (session == Session::kLocal) pump_.DoEvents();
+
+  if (!connected.ok()) {
+    connection.reset();
+    // Without a feed server the map feed is simply not published; anything else the
+    // centre switched on is a problem of this cycle.
+    if (!(session == Session::kMapFeed && settings_.FeedHost.empty()))
+      NoteProblem("Connect to the " + what + " failed: " + connected.message());
+    return false;
+  }
+  return true;
+}
+
+void frmVantrelP::CloseConnections() {
+  if (FTPremote) FTPremote->Disconnect();
+  if (FTPlocal) FTPlocal->Disconnect();
+  FTPremote.reset();
+  FTPlocal.reset();
+  remote_site_ready_ = false;
+  local_ready_ = false;
+}
+
+// A problem that the last cycle or the idle ticks already reported, and that is still
+// there, is not reported again: the log tells when a problem begins, not every retry.
+void frmVantrelP::NoteProblem(const std::string& problem) {
+  cycle_.problems.push_back(problem);
+  const auto told = [&](const std::vector<std::string>& list) {
+    return std::find(list.begin(), list.end(), problem) != list.end();
+  };
+  const bool known = told(idle_problems_) || told(reported_problems_);
+  if (!known) view_.Report(Severity::kError, problem);
+}
+
+// A problem outside a cycle (settings re-read, network-link file) comes back every tick
+// until it is mended: the log hears of it when it starts or changes, the status line always.
+void frmVantrelP::ShowProblem(const std::string& problem) {
+  if (std::find(idle_problems_.begin(), idle_problems_.end(), problem) == idle_problems_.end()) {
+    view_.Report(Severity::kError, problem);
+    idle_problems_.push_back(problem);
+  }
+  ShowLab(problem);
+}
+
+void frmVantrelP::TakeNotices(FtpConnection* connection) {
+  if (connection == nullptr) return;
+  for (std::string& notice : connection->TakeNotices()) {
+    view_.Report(Severity::kWarning, notice);
+    ShowLab(notice);
+    cycle_.notices.push_back(std::move(notice));
+  }
+}
+
+bool frmVantrelP::SessionPastDeadline() const {
+  return (FTPremote && FTPremote->PastDeadline()) || (FTPlocal && FTPlocal->PastDeadline());
+}
+
+void frmVantrelP::SlotFailed(std::int32_t slot, const std::string& message) {
+  Slots.BackOff(slot);
+  NoteProblem("Slot " + IntText(slot) + " failed: " + message);
+  ShowLab(cycle_.problems.back());
+  SetTray(TrayIconKind::kWorking, "Vantrel Slot " + IntText(slot) + " Failed");
+}
+
+void frmVantrelP::FinishCycle() {
+  reported_problems_ = cycle_.problems;
+  if (cycle_.problems.empty()) {
+    SetTray(TrayIconKind::kIdle, "Vantrel Is Idle");
+    ShowLab("Ready...");
+  } else {
+    SetTray(TrayIconKind::kFailed, "Vantrel Is Idle, Last Update Failed");
+    std::string text = cycle_.problems.front();
+    if (cycle_.problems.size() > 1)
+      text += " (and " + IntText(static_cast<std::int64_t>(cycle_.problems.size() - 1)) + " more)";
+    ShowLab(text);
+  }
+  bBusy = false;
+  view_.SetTimerEnabled(true);
+}
+
+}  // namespace vantrel::shell

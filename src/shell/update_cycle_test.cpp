@@ -1,0 +1,489 @@
+#include <stdexcept>
+
+#include <gtest/gtest.h>
+
+#include "support/form_rig.h"
+
+namespace vantrel::shell {
+namespace {
+
+using namespace test_support;
+
+using Slots = std::vector<std::int32_t>;
+
+TEST(Form_Load, PreparesTheFormAndGoesToTheTray) {
+  FormRig rig;
+  rig.Load();
+  frmVantrelP& f = *rig.form;
+  EXPECT_EQ(7, f.Slots.lSlots);
+  EXPECT_EQ((Slots{0, 2400, 60, 52, 200, 208, 216, 32}), f.Slots.lReload);
+  EXPECT_EQ((Slots(8, 0)), f.Slots.lCountdown);
+  EXPECT_EQ(rig.dir + "/work/", f.sWorkDir);
+  EXPECT_EQ("KXABC", f.sPrefix);
+  EXPECT_EQ("Vantrel Is Running" + std::string(46, ' '), f.TrayData.szTip);
+  EXPECT_EQ((std::vector<std::string>{"show", "caption: Vantrel 1.0.0", "icon: idle",
+                                      "tip: Vantrel Is Running", "tray added", "hide"}),
+            rig.view.log);
+  EXPECT_EQ(2000, rig.view.interval);
+  EXPECT_TRUE(rig.view.timer_enabled);
+}
+
+TEST(Timer1, FirstTickBuildsEverySlotInOrder) {
+  FormRig rig;
+  rig.Load();
+  const std::size_t mark = rig.view.log.size();
+  rig.Ticks(1);
+  frmVantrelP& f = *rig.form;
+  EXPECT_EQ((Slots{1, 2, 3, 4, 5, 6, 7}), rig.dispatcher.slots);
+  EXPECT_EQ(f.Slots.lReload, f.Slots.lCountdown);
+  EXPECT_EQ(15000, rig.view.interval);
+  EXPECT_TRUE(rig.view.timer_enabled);
+  EXPECT_FALSE(f.bBusy);
+  EXPECT_TRUE(f.LastCycle().problems.empty()) << f.LastCycle().problems.front();
+  EXPECT_EQ((std::vector<std::string>{"network link", "local 2", "file 2"}), rig.maps.log);
+  // The map feed, then the site on the feed server, then the centre's own server.
+  EXPECT_EQ((std::vector<std::string>{"connect feed.example mapuser", "disconnect feed.example",
+                                      "connect feed.example siteuser", "connect web.example centre /site",
+                                      "disconnect feed.example", "disconnect web.example"}),
+            rig.ftp.log);
+  EXPECT_EQ((std::vector<std::string>{"status: Connecting...", "status: Ready..."}),
+            rig.view.With("status", mark));
+  EXPECT_EQ((std::vector<std::string>{"tip: Vantrel Is Updating #1", "tip: Vantrel Is Updating #2",
+                                      "tip: Vantrel Is Updating #3", "tip: Vantrel Is Updating #4",
+                                      "tip: Vantrel Is Updating #5", "tip: Vantrel Is Updating #6",
+                                      "tip: Vantrel Is Updating #7", "tip: Vantrel Is Idle"}),
+            rig.view.With("tip", mark));
+  // The display settings of the cycle.
+  EXPECT_EQ(2, f.iSort);  // 2.5, halves to even
+  EXPECT_TRUE(f.bBold);
+  EXPECT_FALSE(f.bShowLE);
+  EXPECT_EQ((std::vector<std::string>{"", "Date/Time", "Name", "Type"}), f.sFields);
+}
+
+TEST(Timer1, TheTrayTipFollowsTheCycleWhateverTheWindowState) {
+  FormRig rig;
+  rig.view.minimized = false;
+  rig.Load();
+  const std::size_t mark = rig.view.log.size();
+  rig.Ticks(1);
+  EXPECT_EQ(8u, rig.view.With("tip", mark).size());
+  EXPECT_EQ(8u, rig.view.With("icon", mark).size());
+  EXPECT_EQ("Vantrel Is Idle", rig.form->TrayData.Tip());
+}
+
+TEST(Timer1, SlotsComeDueAfterTheirReloadPlusOneTick) {
+  FormRig rig;
+  rig.Load();
+  std::map<std::int32_t, Slots> handled_on;  // slot -> ticks
+  rig.dispatcher.action = [&](SiteHost&, std::int32_t slot) {
+    handled_on[slot].push_back(rig.ticks);
+    return Status::Ok();
+  };
+  rig.Ticks(130);
+  EXPECT_EQ((Slots{1, 62, 123}), handled_on[2]);
+  EXPECT_EQ((Slots{1, 34, 67, 100}), handled_on[7]);
+  EXPECT_EQ((Slots{1, 54, 107}), handled_on[3]);
+  EXPECT_EQ((Slots{1}), handled_on[1]);
+}
+
+TEST(Timer1, ASlotReachingZeroBesideADueSlotIsHandledInTheSameCycle) {
+  FormRig rig;
+  rig.Load();
+  rig.Ticks(2);
+  frmVantrelP& f = *rig.form;
+  f.Slots.BringForward(3, 1);
+  f.Slots.BringForward(7, 0);
+  f.Slots.BringForward(2, 2);
+  rig.dispatcher.slots.clear();
+  rig.Ticks(1);
+  EXPECT_EQ((Slots{3, 7}), rig.dispatcher.slots);
+  EXPECT_EQ(1, f.Slots.lCountdown[2]);
+  EXPECT_EQ(52, f.Slots.lCountdown[3]);
+}
+
+TEST(Timer1, ATickWithNothingDueTouchesNothing) {
+  FormRig rig;
+  rig.Load();
+  rig.Ticks(1);
+  const std::size_t mark = rig.view.log.size();
+  const auto ftp_before = rig.ftp.log;
+  const auto countdown = rig.form->Slots.lCountdown;
+  rig.Ticks(2);  // the second of these refreshes the site settings
+  for (const char* kind : {"status", "icon", "tip", "tray"}) EXPECT_TRUE(rig.view.With(kind, mark).empty()) << kind;
+  EXPECT_EQ(ftp_before, rig.ftp.log);
+  EXPECT_EQ((Slots{1, 2, 3, 4, 5, 6, 7}), rig.dispatcher.slots);
+  for (int slot = 1; slot <= 7; ++slot) EXPECT_EQ(countdown[slot] - 2, rig.form->Slots.lCountdown[slot]);
+}
+
+TEST(Timer1, WithoutWebFlagsTheCycleBuildsWithoutUploading) {
+  FixtureData data;
+  data.Set("WebL", 0);
+  data.Set("WebR", 0);
+  FormRig rig(data);
+  rig.Load();
+  rig.dispatcher.action = [](SiteHost& host, std::int32_t) { return host.SendFile("recent"); };
+  rig.Ticks(1);
+  EXPECT_EQ((Slots{1, 2, 3, 4, 5, 6, 7}), rig.dispatcher.slots);
+  EXPECT_EQ((std::vector<std::string>{"connect feed.example mapuser", "disconnect feed.example"}), rig.ftp.log);
+  EXPECT_EQ(rig.form->Slots.lReload, rig.form->Slots.lCountdown);
+}
+
+TEST(Timer1, NoConnectionLeavesTheSlotsDueForTheNextTick) {
+  FixtureData data;
+  data.Set("WebL", 0);
+  data.Set("WebR", 0);
+  FormRig rig(data);
+  rig.ftp.refuse = {"feed.example"};
+  rig.Load();
+  rig.Ticks(1);
+  EXPECT_TRUE(rig.dispatcher.slots.empty());
+  EXPECT_EQ((Slots(8, 0)), rig.form->Slots.lCountdown);
+  EXPECT_EQ((std::vector<std::string>{"local 2", "file 2"}),
+            std::vector<std::string>(rig.maps.log.begin() + 1, rig.maps.log.end()));
+  ASSERT_FALSE(rig.form->LastCycle().problems.empty());
+  EXPECT_EQ("Connect to the map feed failed: login refused by feed.example", rig.form->LastCycle().problems[0]);
+  EXPECT_FALSE(rig.form->bBusy);
+  EXPECT_TRUE(rig.view.timer_enabled);
+
+  rig.ftp.refuse.clear();
+  rig.Ticks(1);
+  EXPECT_EQ((Slots{1, 2, 3, 4, 5, 6, 7}), rig.dispatcher.slots);
+}
+
+TEST(Timer1, AMapDocumentIsUploadedFromTheProgramFolder) {
+  FormRig rig;
+  rig.maps.map_file = "KXABC.kml";
+  rig.Load();
+  rig.Ticks(1);
+  EXPECT_EQ((std::vector<std::string>{"connect feed.example mapuser", "upload feed.example KXABC.kml",
+                                      "disconnect feed.example"}),
+            std::vector<std::string>(rig.ftp.log.begin(), rig.ftp.log.begin() + 3));
+}
+
+// Window events run at fixed points while the sessions come up: four times while a session
+// is set up, once after its login (twice for the site on the feed server), and for the
+// centre's server once before and once after its folder is selected.
+TEST(Timer1, EventsRunAtTheFixedPointsOfEachConnect) {
+  FormRig rig;
+  rig.maps.map_file = "KXABC.kml";
+  rig.ftp.pump = &rig.pump;
+  rig.Load();
+  int pumps_at_first_slot = -1;
+  rig.dispatcher.action = [&](SiteHost&, std::int32_t) {
+    if (pumps_at_first_slot < 0) pumps_at_first_slot = rig.pump.count;
+    return Status::Ok();
+  };
+  rig.Ticks(1);
+  // Login, upload, close of the map feed; the two logins; the two closing disconnects.
+  ASSERT_EQ(7u, rig.ftp.pumps_at.size());
+  const int* at = rig.ftp.pumps_at.data();
+  struct Step {
+    const char* between;
+    int pumps;
+  };
+  const Step kSteps[] = {
+      {"map-feed login .. map upload (login, map documents)", 2},
+      {"map upload .. map-feed close", 1},
+      {"map-feed close .. site login (close, set-up)", 5},
+      {"site login .. centre's login (site login, set-up)", 6},
+  };
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(kSteps[i].between);
+    EXPECT_EQ(kSteps[i].pumps, at[i + 1] - at[i]);
+  }
+  // Login, folder, once more, then the one run before the database work.
+  EXPECT_EQ(4, pumps_at_first_slot - at[4]);
+}
+
+TEST(Timer1, AStopWhileIdleEndsAtTheNextTickBeforeAnyWork) {
+  FormRig rig;
+  rig.Load();
+  rig.Ticks(1);
+  rig.form->Slots.BringForward(2, 0);
+  const std::size_t mark = rig.view.log.size();
+  rig.form->RequestStop();
+  EXPECT_TRUE(rig.form->bExit);
+  EXPECT_EQ((std::vector<std::string>{"stop pending", "status: Finishing..."}),
+            std::vector<std::string>(rig.view.log.begin() + mark, rig.view.log.end()));
+  rig.form->RequestStop();  // a second request changes nothing
+  EXPECT_EQ(mark + 2, rig.view.log.size());
+
+  const auto ftp_before = rig.ftp.log;
+  rig.Ticks(1);
+  EXPECT_TRUE(rig.form->Exited());
+  EXPECT_EQ((std::vector<std::string>{"stop pending", "status: Finishing...", "tray removed", "quit 0"}),
+            std::vector<std::string>(rig.view.log.begin() + mark, rig.view.log.end()));
+  EXPECT_EQ(ftp_before, rig.ftp.log);
+  EXPECT_EQ((Slots{1, 2, 3, 4, 5, 6, 7}), rig.dispatcher.slots);
+  EXPECT_FALSE(rig.db->IsOpen());
+  rig.Ticks(1);
+  EXPECT_EQ(1u, rig.view.With("quit").size());
+}
+
+TEST(Timer1, AStopDuringACycleEndsItBeforeTheNextSlot) {
+  // First learn at which pump the third slot's builder starts, then stop the program there.
+  int pump_at_slot3 = 0;
+  {
+    FormRig rig;
+    rig.Load();
+    rig.dispatcher.action = [&](SiteHost& host, std::int32_t slot) {
+      host.DoEvents();
+      if (slot == 3) pump_at_slot3 = rig.pump.count;
+      return Status::Ok();
+    };
+    rig.Ticks(1);
+  }
+  ASSERT_GT(pump_at_slot3, 0);
+  FormRig rig;
+  rig.Load();
+  rig.dispatcher.action = [&](SiteHost& host, std::int32_t) {
+    host.DoEvents();
+    return Status::Ok();
+  };
+  rig.pump.fire_at = pump_at_slot3;
+  rig.pump.action = [&] { rig.form->RequestStop(); };
+  rig.Ticks(1);
+  EXPECT_EQ((Slots{1, 2, 3}), rig.dispatcher.slots);
+  EXPECT_TRUE(rig.form->Exited());
+  EXPECT_EQ(0, rig.form->Slots.lCountdown[4]);
+  EXPECT_EQ(52, rig.form->Slots.lCountdown[3]);
+  EXPECT_TRUE(rig.view.With("status: Ready...").empty());
+  EXPECT_EQ(1u, rig.view.With("quit 0").size());
+  EXPECT_FALSE(rig.db->IsOpen());
+  // Every session that was open is closed.
+  EXPECT_EQ(3u, rig.ftp.With("disconnect").size());
+}
+
+TEST(Timer1, AFailedSlotBacksOffAndTheCycleGoesOn) {
+  FormRig rig;
+  rig.Load();
+  int failures_left = 3;
+  rig.dispatcher.action = [&](SiteHost&, std::int32_t slot) -> Status {
+    if (slot == 2 && failures_left-- > 0) return Error(ErrorCode::kIo, "cannot write KXABCrecent.htm");
+    if (slot == 6) throw std::runtime_error("boom");
+    return Status::Ok();
+  };
+  rig.Ticks(1);
+  frmVantrelP& f = *rig.form;
+  EXPECT_EQ((Slots{1, 2, 3, 4, 5, 6}), rig.dispatcher.slots);
+  EXPECT_EQ(4, f.Slots.lCountdown[2]);
+  EXPECT_EQ(52, f.Slots.lCountdown[3]);
+  EXPECT_FALSE(f.bBusy);
+  EXPECT_TRUE(rig.view.timer_enabled);
+  EXPECT_FALSE(rig.db->IsOpen());
+  EXPECT_FALSE(rig.view.With("status: Slot 2 failed: cannot write KXABCrecent.htm").empty());
+  EXPECT_FALSE(rig.view.With("status: Slot 6 failed: Unexpected error: boom").empty());
+  EXPECT_EQ("Vantrel Is Idle, Last Update Failed", f.TrayData.Tip());
+  EXPECT_EQ("icon: failed", rig.view.With("icon: ").back());
+  // The log hears of each problem once, although the status line shows it twice.
+  EXPECT_EQ((std::vector<std::string>{"error: Slot 2 failed: cannot write KXABCrecent.htm",
+                                      "error: Slot 6 failed: Unexpected error: boom"}),
+            rig.view.reports);
+  // The thrown slot abandoned the cycle: slot 7 waits for a later tick.
+  EXPECT_EQ(4, f.Slots.lCountdown[6]);
+  EXPECT_EQ(0, f.Slots.lCountdown[7]);
+
+  // Back-off doubles on each failure in a row and ends with a success.
+  std::vector<std::int32_t> after_slot2 = {f.Slots.lCountdown[2]};
+  for (int i = 0; i < 40 && after_slot2.back() != 60; ++i) {
+    const std::size_t before = rig.dispatcher.slots.size();
+    rig.Ticks(1);
+    for (std::size_t k = before; k < rig.dispatcher.slots.size(); ++k)
+      if (rig.dispatcher.slots[k] == 2) after_slot2.push_back(f.Slots.lCountdown[2]);
+  }
+  EXPECT_EQ((Slots{4, 8, 16, 60}), after_slot2);
+}
+
+// A cycle after settings that did not read sends nothing, builds nothing and keeps the
+// display settings of the last good cycle; once the database reads again, it publishes.
+TEST(Timer1, NothingIsPublishedFromSettingsThatDidNotRead) {
+  struct Case {
+    const char* missing;
+    const char* problem;
+    bool connects;  // the display settings are read only after the sessions are up
+  };
+  constexpr Case kCases[] = {{"IncidentType", "Site settings not fully read: ", false},
+                             {"Version", "Site settings not fully read: ", false},
+                             {"VTFields", "Display settings not read: ", true}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.missing);
+    FormRig rig;
+    rig.Load();
+    rig.dispatcher.action = [](SiteHost& host, std::int32_t) { return host.SendFile("recent"); };
+    rig.Ticks(1);
+    frmVantrelP& f = *rig.form;
+    const auto fields = f.sFields;
+    FixtureData damaged;
+    damaged.Set("VTSort", 7);
+    damaged.fields = {{"Other", 1}};
+    damaged.omit = {c.missing};
+    rig.Rewrite(damaged);
+    f.Slots.BringForward(2, 0);
+    const std::size_t calls = rig.dispatcher.slots.size();
+    const std::size_t logged = rig.ftp.log.size();
+    rig.Ticks(1);  // a settings tick
+    EXPECT_EQ(calls, rig.dispatcher.slots.size());
+    const std::vector<std::string> sessions(rig.ftp.log.begin() + logged, rig.ftp.log.end());
+    for (const auto& entry : sessions) EXPECT_EQ(std::string::npos, entry.find("upload")) << entry;
+    EXPECT_EQ(c.connects, !sessions.empty());
+    ASSERT_FALSE(f.LastCycle().problems.empty());
+    EXPECT_EQ(0u, f.LastCycle().problems.front().rfind(c.problem, 0)) << f.LastCycle().problems.front();
+    EXPECT_EQ("Vantrel Is Idle, Last Update Failed", f.TrayData.Tip());
+    EXPECT_EQ(fields, f.sFields);
+    EXPECT_EQ(2, f.iSort);
+    EXPECT_EQ(f.kFirstBackoffTicks, f.Slots.lCountdown[2]);
+    EXPECT_FALSE(rig.db->IsOpen());
+
+    rig.Rewrite(FixtureData());
+    for (int i = 0; i < 6 && rig.dispatcher.slots.size() == calls; ++i) rig.Ticks(1);
+    EXPECT_EQ((Slots{2}), Slots(rig.dispatcher.slots.begin() + calls, rig.dispatcher.slots.end()));
+    EXPECT_TRUE(f.LastCycle().problems.empty());
+  }
+}
+
+// A session that runs past its deadline ends the cycle: the slot it was sending and every
+// later one stay due, with no back-off, and the next tick sends them.
+TEST(Timer1, ASessionPastItsDeadlineLeavesTheRestDue) {
+  FormRig rig;
+  rig.Load();
+  rig.dispatcher.action = [](SiteHost& host, std::int32_t slot) {
+    return host.SendFile(slot == 2 ? "recent" : "page" + std::to_string(slot));
+  };
+  rig.ftp.deadline_upload = {"KXABCrecent.htm"};
+  rig.Ticks(1);
+  frmVantrelP& f = *rig.form;
+  EXPECT_EQ((Slots{1, 2}), rig.dispatcher.slots);
+  EXPECT_EQ((Slots{1}), f.LastCycle().handled);
+  EXPECT_EQ((Slots{0, 2400, 0, 0, 0, 0, 0, 0}), f.Slots.lCountdown);
+  ASSERT_EQ(1u, f.LastCycle().problems.size());
+  EXPECT_EQ("Slot 2 not finished: upload of KXABCrecent.htm failed: the session ran past its "
+            "deadline; the due pages stay due",
+            f.LastCycle().problems[0]);
+  EXPECT_EQ("Vantrel Is Idle, Last Update Failed", f.TrayData.Tip());
+  EXPECT_EQ((std::vector<std::string>{
+                "upload web.example KXABCpage1.htm", "upload feed.example KXABCpage1.htm",
+                "upload web.example KXABCrecent.htm", "upload feed.example KXABCrecent.htm"}),
+            rig.ftp.With("upload"));
+
+  rig.ftp.deadline_upload.clear();
+  rig.Ticks(1);
+  EXPECT_EQ((Slots{1, 2, 2, 3, 4, 5, 6, 7}), rig.dispatcher.slots);
+  EXPECT_TRUE(f.LastCycle().problems.empty());
+}
+
+TEST(Timer1, AMissingDatabaseIsReportedAsSuch) {
+  FormRig rig(FixtureData(), false);
+  rig.Load();
+  const std::string expected = "Dispatch database not found: " + rig.dir + "/Korvex.mdb";
+  EXPECT_EQ(1u, rig.view.With("status: " + expected).size());
+  EXPECT_FALSE(rig.form->LastSettingsRead().ok());
+  rig.Ticks(1);
+  EXPECT_TRUE(rig.dispatcher.slots.empty());
+  ASSERT_EQ(1u, rig.form->LastCycle().problems.size());
+  EXPECT_EQ(expected, rig.form->LastCycle().problems[0]);
+  EXPECT_EQ("status: " + expected, rig.view.With("status").back());
+  EXPECT_FALSE(rig.form->bBusy);
+  EXPECT_EQ(rig.form->kFirstBackoffTicks, rig.form->Slots.lCountdown[1]);
+  // Told once when it began, not again at every retry while it lasts.
+  for (int i = 0; i < 12; ++i) rig.Ticks(1);
+  EXPECT_GE(rig.view.With("status: " + expected).size(), 3u) << "retried";
+  EXPECT_EQ(std::vector<std::string>{"error: " + expected}, rig.view.reports);
+}
+
+TEST(Timer1, ADatabaseThatAppearsAfterStartUpIsReadBeforeTheCycleBuilds) {
+  FormRig rig(FixtureData(), false);
+  rig.Load();
+  EXPECT_FALSE(rig.form->LastSettingsRead().ok());
+  rig.Rewrite(FixtureData());
+  std::vector<std::string> prefixes;
+  rig.dispatcher.action = [&](SiteHost& host, std::int32_t) {
+    prefixes.push_back(host.State().sPrefix);
+    return Status::Ok();
+  };
+  rig.Ticks(1);  // the first tick is not a settings tick
+  EXPECT_TRUE(rig.form->LastSettingsRead().ok());
+  EXPECT_EQ(std::vector<std::string>(7, "KXABC"), prefixes);
+  EXPECT_TRUE(rig.form->bWebL);
+}
+
+// The map documents open and close the database themselves; the slots use the cycle's open.
+// All of them see the state of the file the cycle began with, while the dispatch product
+// rewrites the file in the middle of the cycle; the next cycle sees the new one.
+TEST(Timer1, EverySlotAndBothMapDocumentsOfACycleReadOneStateOfTheDatabase) {
+  FormRig rig;
+  rig.Load();
+  std::vector<std::string> seen;
+  auto read_stamp = [&](DispatchDb& db) {
+    auto r = db.Query("SELECT VersionStamp FROM Version WHERE VersionID = 2");
+    seen.push_back(r.ok() && !r.value()->EndOfFile() ? r.value()->Text("VersionStamp").value() : "<none>");
+  };
+  FixtureData changed;
+  changed.stamp2 = "s2-b";
+  rig.maps.on_build = [&](const std::string& which) {
+    ASSERT_TRUE(rig.db->Open().ok());
+    read_stamp(*rig.db);
+    rig.db->Close();
+    if (which == "local") rig.Rewrite(changed);
+  };
+  rig.dispatcher.action = [&](SiteHost& host, std::int32_t slot) {
+    read_stamp(host.Db());
+    if (slot == 3) rig.Rewrite(changed);
+    return Status::Ok();
+  };
+  rig.Ticks(1);
+  EXPECT_EQ(std::vector<std::string>(9, "s2-a"), seen);
+
+  seen.clear();
+  rig.form->Slots.BringForward(2, 0);
+  rig.Ticks(1);
+  EXPECT_EQ(std::vector<std::string>(3, "s2-b"), seen);
+}
+
+TEST(Timer1, ATableThatDoesNotReadWholePublishesNothingThatCycle) {
+  FormRig rig;
+  rig.maps.map_file = "KXABC.kml";
+  rig.Load();
+  rig.DamageRows("VTFields");
+  const std::size_t mark = rig.view.log.size();
+  rig.Ticks(1);
+  frmVantrelP& f = *rig.form;
+  EXPECT_TRUE(rig.dispatcher.slots.empty());
+  EXPECT_TRUE(rig.ftp.log.empty()) << "no server was even connected";
+  EXPECT_EQ((std::vector<std::string>{"network link"}), rig.maps.log) << "no map document was written";
+  ASSERT_EQ(1u, f.LastCycle().problems.size());
+  const std::string& problem = f.LastCycle().problems[0];
+  EXPECT_NE(std::string::npos, problem.find("nothing published")) << problem;
+  EXPECT_NE(std::string::npos, problem.find("VTFields")) << problem;
+  EXPECT_EQ("status: " + problem, rig.view.With("status", mark).back());
+  for (std::int32_t slot = 1; slot <= 7; ++slot) EXPECT_EQ(f.kFirstBackoffTicks, f.Slots.lCountdown[slot]) << slot;
+  EXPECT_FALSE(rig.db->IsOpen());
+
+  // Repaired: the slots come due after their back-off and publish.
+  rig.Rewrite(FixtureData());
+  rig.Ticks(f.kFirstBackoffTicks + 1);
+  EXPECT_EQ((Slots{1, 2, 3, 4, 5, 6, 7}), rig.dispatcher.slots);
+  EXPECT_TRUE(f.LastCycle().problems.empty());
+  EXPECT_EQ("upload feed.example KXABC.kml", rig.ftp.With("upload").front());
+}
+
+// A cycle whose state of the file is not the one the site settings were read from reads
+// them again: the pages never get the prefix or the targets of an older file.
+TEST(Timer1, ACycleReadsTheSiteSettingsOfItsOwnStateOfTheDatabase) {
+  FormRig rig;
+  rig.Load();
+  FixtureData moved;
+  moved.Set("CenterID", std::nullopt, "XYZ");
+  moved.Set("WebIP", std::nullopt, "other.example");
+  rig.Rewrite(moved);
+  std::vector<std::string> prefixes;
+  rig.dispatcher.action = [&](SiteHost& host, std::int32_t) {
+    prefixes.push_back(host.State().sPrefix);
+    return Status::Ok();
+  };
+  rig.Ticks(1);  // not a settings tick
+  EXPECT_EQ(std::vector<std::string>(7, "KXXYZ"), prefixes);
+  EXPECT_EQ(1u, rig.ftp.With("connect other.example").size());
+}
+
+}  // namespace
+}  // namespace vantrel::shell

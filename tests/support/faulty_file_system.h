@@ -1,0 +1,43 @@
+#pragma once
+// The real file system with write failures on purpose: a disk that fills up part-way.
+
+#include <cstddef>
+#include <functional>
+
+#include "platform/files/real_file_system.h"
+#include "seams/file_system.h"
+
+namespace vantrel::test_support {
+
+// Called before each write of a file written whole with the number of bytes already
+// written to it; a Status that is not ok makes that write fail as a refusing disk would.
+using WriteFault = std::function<Status(std::size_t written)>;
+
+class FaultyFileSystem final : public FileSystem {
+ public:
+  // No fault until one is set: everything goes to the real file system.
+  WriteFault fault;
+
+  Result<std::unique_ptr<AtomicFile>> CreateAtomic(const std::filesystem::path& target) override;
+  Result<std::string> ReadFile(const std::filesystem::path& path) override { return real_.ReadFile(path); }
+  Result<std::vector<std::string>> ListFolder(const std::filesystem::path& folder) override {
+    return real_.ListFolder(folder);
+  }
+  Status Rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
+    return real_.Rename(from, to);
+  }
+  Status Remove(const std::filesystem::path& path) override { return real_.Remove(path); }
+  Status CopyFile(const std::filesystem::path& from, const std::filesystem::path& to) override {
+    return real_.CopyFile(from, to);
+  }
+  bool Exists(const std::filesystem::path& path) override { return real_.Exists(path); }
+  Status CreateFolders(const std::filesystem::path& folder) override { return real_.CreateFolders(folder); }
+  std::optional<DateTime> ModifiedTime(const std::filesystem::path& path) override {
+    return real_.ModifiedTime(path);
+  }
+
+ private:
+  files::RealFileSystem real_;
+};
+
+}  // namespace vantrel::test_support
