@@ -20,7 +20,6 @@
 #include "app/once_result.h"
 #include "app/reloadable_parts.h"
 #include "app/settings_file.h"
-#include "app/site_sections.h"
 #include "app/start_line.h"
 #include "app/upload_layer.h"
 #include "app/windows_config_lookup.h"
@@ -28,13 +27,16 @@
 #include "mapfeed/earth_writers.h"
 #include "platform/console/console_log.h"
 #include "platform/console/console_view.h"
+#include "platform/console/steady_clock.h"
+#include "platform/files/real_file_system.h"
 #include "platform/jet/jet_dispatch_db.h"
 #include "platform/win32/process_text.h"
 #include "platform/winui/win32_front_end.h"
 #include "platform/workstation/instance_lock.h"
 #include "platform/workstation/system_clock.h"
 #include "platform/workstation/windows_workstation.h"
-#include "shell/frm_vantrel_p.h"
+#include "shell/main_form.h"
+#include "site/section_dispatcher.h"
 
 namespace vantrel::app {
 namespace {
@@ -176,9 +178,10 @@ int Run() {
   }
 
   ReloadableDb db(MakeJetDispatchDb(DbOptions(settings)));
-  SiteSections sections;
+  files::RealFileSystem files;
+  site::SiteSectionDispatcher dispatcher;
   GoogleEarth::EarthWriters maps(GoogleEarth::MapPlace{
-      db, clock, settings.DispatchDir, settings.MapServiceAddress, settings.GeneralDateFormat, {}});
+      db, clock, settings.DispatchDir, settings.MapServiceAddress, settings.GeneralDateFormat, files});
   workstation::WindowsWorkstation machine(ws_env);
   console::SteadyClock steady;
 
@@ -202,7 +205,7 @@ int Run() {
           win_uploads = std::make_unique<ReloadableFtp>(MakeUploadLayer(settings, &pump));
           echo_view = std::make_unique<EchoView>(window, echo);
           win_form = std::make_unique<shell::frmVantrelP>(shell::FormParts{
-              clock, pump, *echo_view, db, *win_uploads, sections, maps, machine, settings});
+              clock, pump, *echo_view, db, files, *win_uploads, dispatcher, maps, machine, settings});
           if (Status s = win_form->Form_Load(); !s.ok()) {
             start_problem(log, false, s.message());
             window.Quit(kExitCannotStart);
@@ -223,7 +226,7 @@ int Run() {
   console::ConsoleView view(log, steady);
   console::ConsoleEventPump pump;
   ReloadableFtp uploads(MakeUploadLayer(settings, &pump));
-  shell::frmVantrelP form(shell::FormParts{clock, pump, view, db, uploads, sections, maps, machine, settings});
+  shell::frmVantrelP form(shell::FormParts{clock, pump, view, db, files, uploads, dispatcher, maps, machine, settings});
   pump.Attach(&form);
   if (Status loaded_form = form.Form_Load(); !loaded_form.ok()) {
     log.Write(Severity::kError, loaded_form.message());

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "shell/frm_vantrel_p.h"
+#include "shell/main_form.h"
 
 namespace vantrel::app {
 

@@ -4,12 +4,12 @@
 # Both show the window and the tray icon unless --headless or --once is given.
 
 foreach(program vantrel vantrelw)
-  add_executable(${program} main-win32.cpp reloadable_parts.cpp site_sections.cpp upload_layer.cpp
+  add_executable(${program} main-win32.cpp reloadable_parts.cpp upload_layer.cpp
     windows_help.cpp)
   target_link_libraries(${program} PRIVATE
     vantrel_app vantrel_shell vantrel_site vantrel_mapfeed vantrel_jet vantrel_console
-    vantrel_workstation vantrel_ftp vantrel_win32 vantrel_ui_win32 vantrel_ui_win32_icons)
-  target_compile_definitions(${program} PRIVATE VANTREL_VERSION="${PROJECT_VERSION}" VANTREL_HAVE_FTP=1)
+    vantrel_workstation vantrel_ftp vantrel_files vantrel_win32 vantrel_ui_win32 vantrel_ui_win32_icons)
+  target_compile_definitions(${program} PRIVATE VANTREL_VERSION="${PROJECT_VERSION}")
 endforeach()
 set_target_properties(vantrelw PROPERTIES WIN32_EXECUTABLE ON)
 

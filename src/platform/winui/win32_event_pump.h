@@ -2,7 +2,7 @@
 // Lets pending window messages run: the stop button, the close box, the tray icon and
 // repaints get their turn inside a long cycle.
 
-#include "common/event_pump.h"
+#include "seams/event_pump.h"
 
 namespace vantrel::winui {
 

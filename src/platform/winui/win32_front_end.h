@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "common/event_pump.h"
-#include "shell/view.h"
+#include "seams/event_pump.h"
+#include "seams/view.h"
 
 namespace vantrel::winui {
 

@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-#include "shell/view.h"
+#include "seams/view.h"
 
 namespace vantrel::winui {
 

@@ -13,7 +13,7 @@
 
 #include "common/status.h"
 #include "platform/workstation/workstation.h"
-#include "shell/workstation.h"
+#include "seams/workstation.h"
 
 namespace vantrel::workstation {
 
@@ -51,7 +51,7 @@ std::string KnownFolderPath(KnownFolder folder);
 // The full path of the running program's file (GetModuleFileNameW), UTF-8.
 std::string ProgramFilePath();
 
-class WindowsWorkstation : public shell::Workstation {
+class WindowsWorkstation : public Workstation {
  public:
   explicit WindowsWorkstation(WindowsWorkDirEnv env) : env_(std::move(env)) {}
   Result<std::string> GetWorkDir() override { return GetWindowsWorkDir(env_); }

@@ -98,7 +98,7 @@ std::string NetUserName() {
   return IntText(::geteuid());
 }
 
-std::unique_ptr<shell::Workstation> MakeWorkDirWorkstation(const std::string& work_dir) {
+std::unique_ptr<Workstation> MakeWorkDirWorkstation(const std::string& work_dir) {
   WorkDirEnv env;
   env.work_dir_setting = work_dir;
   env.uid = CurrentUid();

@@ -119,7 +119,7 @@ std::string AppDir(const std::string& program_path) {
   return WithoutTrailingSeparators(program_path.substr(0, cut));
 }
 
-std::unique_ptr<shell::Workstation> MakeWorkDirWorkstation(const std::string& work_dir) {
+std::unique_ptr<Workstation> MakeWorkDirWorkstation(const std::string& work_dir) {
   WindowsWorkDirEnv env;
   env.work_dir_setting = work_dir;
   return std::make_unique<WindowsWorkstation>(env);
