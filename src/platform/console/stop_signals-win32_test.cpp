@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/console/console_view.h"
+#include "platform/console/steady_clock.h"
 
 namespace vantrel::console {
 namespace {
