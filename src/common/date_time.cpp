@@ -17,10 +17,10 @@ void AppendNumber(std::string& out, int value, int width) {
   char buf[16];
   auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value < 0 ? -value : value);
   (void)ec;
-  std::string digits(buf, end);
+  const auto digits = static_cast<int>(end - buf);
   if (value < 0) out += '-';
-  for (int i = static_cast<int>(digits.size()); i < width; ++i) out += '0';
-  out += digits;
+  if (digits < width) out.append(static_cast<std::size_t>(width - digits), '0');
+  out.append(buf, end);
 }
 
 bool StartsWithNoCase(std::string_view text, std::size_t pos, std::string_view token) {
@@ -166,6 +166,7 @@ std::string FormatDateTime(const DateTime& t, std::string_view pattern) {
   const bool twelve_hour = pattern.find("AM/PM") != std::string_view::npos ||
                            pattern.find("am/pm") != std::string_view::npos;
   std::string out;
+  out.reserve(pattern.size() + 8);
   bool after_hour = false;  // "mm" after an hour token means minutes
   std::size_t i = 0;
   while (i < pattern.size()) {
