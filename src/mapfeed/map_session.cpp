@@ -46,11 +46,13 @@ vantrel::DbValue RowFields::Value(std::string_view field) {
     if (status_.ok()) status_ = value.status();
     return vantrel::DbNull{};
   }
-  return *value;
+  return std::move(*value);
 }
 
 std::string RowFields::Text(std::string_view field) {
-  return vantrel::DbValueText(Value(field), pattern_);
+  vantrel::DbValue value = Value(field);
+  if (auto* text = std::get_if<std::string>(&value)) return std::move(*text);
+  return vantrel::DbValueText(value, pattern_);
 }
 
 }  // namespace GoogleEarth
