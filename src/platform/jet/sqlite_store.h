@@ -58,6 +58,8 @@ class SqliteStore {
   struct ResultShape {
     std::vector<std::string> names;
     std::vector<int> kinds;  // internal to the store
+    // A hash of each name with case folded, compared before the names are (internal to the store).
+    std::vector<std::uint32_t> keys;
     // Position of the column named |name| (case ignored; the first of equal names).
     std::optional<int> Column(std::string_view name) const;
   };
