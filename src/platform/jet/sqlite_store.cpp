@@ -118,6 +118,9 @@ std::uint32_t NameKey(std::string_view name) {
   return key;
 }
 
+// Field names remembered per result shape (ResultShape::asked).
+constexpr std::size_t kAskedPerShape = 32;
+
 // Idle prepared statements kept per text: one per level of nesting a page builder reaches.
 constexpr std::size_t kIdlePerText = 4;
 
@@ -136,9 +139,14 @@ std::string QuoteName(std::string_view name) {
 std::optional<int> SqliteStore::ResultShape::Column(std::string_view name) const {
   // Every field of every row is looked up by name: most names are passed over by their key.
   if (keys.size() == names.size()) {
+    for (const Asked& a : asked)
+      if (a.data == name.data() && std::string_view(a.text) == name) return a.column;
     const std::uint32_t key = NameKey(name);
-    for (std::size_t i = 0; i < names.size(); ++i)
-      if (keys[i] == key && EqualNoCase(names[i], name)) return static_cast<int>(i);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      if (keys[i] != key || !EqualNoCase(names[i], name)) continue;
+      if (asked.size() < kAskedPerShape) asked.push_back({name.data(), std::string(name), static_cast<int>(i)});
+      return static_cast<int>(i);
+    }
     return std::nullopt;
   }
   for (std::size_t i = 0; i < names.size(); ++i)
