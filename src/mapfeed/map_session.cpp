@@ -37,8 +37,8 @@ vantrel::Result<std::string> CentreCode(MapSession& session) {
   return code;
 }
 
-RowFields::RowFields(const vantrel::Snapshot& rows, std::string general_date_pattern)
-    : rows_(rows), pattern_(std::move(general_date_pattern)) {}
+RowFields::RowFields(const vantrel::Snapshot& rows, std::string_view general_date_pattern)
+    : rows_(rows), pattern_(general_date_pattern) {}
 
 vantrel::DbValue RowFields::Value(std::string_view field) {
   auto value = rows_.Value(field);
