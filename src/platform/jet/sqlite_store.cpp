@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 
@@ -144,7 +145,14 @@ std::optional<int> SqliteStore::ResultShape::Column(std::string_view name) const
     const std::uint32_t key = NameKey(name);
     for (std::size_t i = 0; i < names.size(); ++i) {
       if (keys[i] != key || !EqualNoCase(names[i], name)) continue;
-      if (asked.size() < kAskedPerShape) asked.push_back({name.data(), std::string(name), static_cast<int>(i)});
+      // A name asked for from another place of memory takes the place of its old one: a
+      // caller that builds its names anew each time fills one entry, not all of them.
+      auto same = std::find_if(asked.begin(), asked.end(), [&](const Asked& a) { return std::string_view(a.text) == name; });
+      if (same != asked.end()) {
+        same->data = name.data();
+      } else if (asked.size() < kAskedPerShape) {
+        asked.push_back({name.data(), std::string(name), static_cast<int>(i)});
+      }
       return static_cast<int>(i);
     }
     return std::nullopt;
