@@ -17,10 +17,10 @@ void AppendNumber(std::string& out, int value, int width) {
   char buf[16];
   auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value < 0 ? -value : value);
   (void)ec;
-  std::string digits(buf, end);
+  const auto digits = static_cast<int>(end - buf);
   if (value < 0) out += '-';
-  for (int i = static_cast<int>(digits.size()); i < width; ++i) out += '0';
-  out += digits;
+  if (digits < width) out.append(static_cast<std::size_t>(width - digits), '0');
+  out.append(buf, end);
 }
 
 bool StartsWithNoCase(std::string_view text, std::size_t pos, std::string_view token) {
@@ -166,61 +166,73 @@ std::string FormatDateTime(const DateTime& t, std::string_view pattern) {
   const bool twelve_hour = pattern.find("AM/PM") != std::string_view::npos ||
                            pattern.find("am/pm") != std::string_view::npos;
   std::string out;
+  out.reserve(pattern.size() + 8);
   bool after_hour = false;  // "mm" after an hour token means minutes
   std::size_t i = 0;
-  while (i < pattern.size()) {
-    auto take = [&](std::string_view token) {
-      if (StartsWithNoCase(pattern, i, token)) {
-        i += token.size();
-        return true;
-      }
-      return false;
-    };
-    int hour12 = t.hour % 12 == 0 ? 12 : t.hour % 12;
-    int hour = twelve_hour ? hour12 : t.hour;
-    if (pattern.compare(i, 5, "AM/PM") == 0) {
-      out += t.hour < 12 ? "AM" : "PM";
-      i += 5;
-    } else if (pattern.compare(i, 5, "am/pm") == 0) {
-      out += t.hour < 12 ? "am" : "pm";
-      i += 5;
-    } else if (take("yyyy")) {
-      AppendNumber(out, t.year, 4);
-    } else if (take("yy")) {
-      AppendNumber(out, ((t.year % 100) + 100) % 100, 2);
-    } else if (take("mmmm")) {
-      out += kMonthNames[(t.month - 1) % 12];
-    } else if (take("mmm")) {
-      out += std::string_view(kMonthNames[(t.month - 1) % 12]).substr(0, 3);
-    } else if (take("mm")) {
-      AppendNumber(out, after_hour ? t.minute : t.month, 2);
-      after_hour = false;
-    } else if (take("m")) {
-      AppendNumber(out, after_hour ? t.minute : t.month, 1);
-      after_hour = false;
-    } else if (take("dd")) {
-      AppendNumber(out, t.day, 2);
-    } else if (take("d")) {
-      AppendNumber(out, t.day, 1);
-    } else if (take("hh")) {
-      AppendNumber(out, hour, 2);
-      after_hour = true;
-    } else if (take("h")) {
-      AppendNumber(out, hour, 1);
-      after_hour = true;
-    } else if (take("nn")) {
-      AppendNumber(out, t.minute, 2);
-      after_hour = false;
-    } else if (take("n")) {
-      AppendNumber(out, t.minute, 1);
-      after_hour = false;
-    } else if (take("ss")) {
-      AppendNumber(out, t.second, 2);
-    } else if (take("s")) {
-      AppendNumber(out, t.second, 1);
-    } else {
-      out += pattern[i++];
+  const int hour = twelve_hour ? (t.hour % 12 == 0 ? 12 : t.hour % 12) : t.hour;
+  auto take = [&](std::string_view token) {
+    if (StartsWithNoCase(pattern, i, token)) {
+      i += token.size();
+      return true;
     }
+    return false;
+  };
+  while (i < pattern.size()) {
+    // Every token starts with one of these letters: anything else is copied at once.
+    char first = pattern[i];
+    if (first >= 'A' && first <= 'Z') first = static_cast<char>(first - 'A' + 'a');
+    switch (first) {
+      case 'a':
+        if (pattern.compare(i, 5, "AM/PM") == 0) {
+          out += t.hour < 12 ? "AM" : "PM";
+          i += 5;
+          continue;
+        }
+        if (pattern.compare(i, 5, "am/pm") == 0) {
+          out += t.hour < 12 ? "am" : "pm";
+          i += 5;
+          continue;
+        }
+        break;
+      case 'y':
+        if (take("yyyy")) {
+          AppendNumber(out, t.year, 4);
+          continue;
+        }
+        if (take("yy")) {
+          AppendNumber(out, ((t.year % 100) + 100) % 100, 2);
+          continue;
+        }
+        break;
+      case 'm':
+        if (take("mmmm")) {
+          out += kMonthNames[(t.month - 1) % 12];
+        } else if (take("mmm")) {
+          out += std::string_view(kMonthNames[(t.month - 1) % 12]).substr(0, 3);
+        } else {
+          const int width = take("mm") ? 2 : (++i, 1);
+          AppendNumber(out, after_hour ? t.minute : t.month, width);
+          after_hour = false;
+        }
+        continue;
+      case 'd':
+        AppendNumber(out, t.day, take("dd") ? 2 : (++i, 1));
+        continue;
+      case 'h':
+        AppendNumber(out, hour, take("hh") ? 2 : (++i, 1));
+        after_hour = true;
+        continue;
+      case 'n':
+        AppendNumber(out, t.minute, take("nn") ? 2 : (++i, 1));
+        after_hour = false;
+        continue;
+      case 's':
+        AppendNumber(out, t.second, take("ss") ? 2 : (++i, 1));
+        continue;
+      default:
+        break;
+    }
+    out += pattern[i++];
   }
   return out;
 }

@@ -13,6 +13,9 @@ bool XmlAllows(char32_t c) {
   return c <= 0x10FFFF;
 }
 
+// A byte that is a whole character XmlAllows, copied as it is.
+bool IsPlainAscii(unsigned char c) { return c >= 0x20 && c < 0x80; }
+
 }  // namespace
 
 std::string XmlChars(std::string_view text) {
@@ -20,6 +23,12 @@ std::string XmlChars(std::string_view text) {
   out.reserve(text.size());
   std::size_t pos = 0;
   while (pos < text.size()) {
+    // Runs of printable ASCII (most of the text) are copied as they are.
+    std::size_t run = pos;
+    while (run < text.size() && IsPlainAscii(static_cast<unsigned char>(text[run]))) ++run;
+    out.append(text, pos, run - pos);
+    pos = run;
+    if (pos == text.size()) break;
     const char32_t c = vantrel::NextUtf8Char(text, pos);
     if (XmlAllows(c)) vantrel::AppendUtf8(out, c);
   }
@@ -27,9 +36,10 @@ std::string XmlChars(std::string_view text) {
 }
 
 std::string KmlText(std::string_view text) {
-  const std::string clean = XmlChars(text);
+  std::string clean = XmlChars(text);
+  if (clean.find_first_of("&<>") == std::string::npos) return clean;
   std::string out;
-  out.reserve(clean.size());
+  out.reserve(clean.size() + 8);
   for (char c : clean) {
     switch (c) {
       case '&':

@@ -37,8 +37,8 @@ vantrel::Result<std::string> CentreCode(MapSession& session) {
   return code;
 }
 
-RowFields::RowFields(const vantrel::Snapshot& rows, std::string general_date_pattern)
-    : rows_(rows), pattern_(std::move(general_date_pattern)) {}
+RowFields::RowFields(const vantrel::Snapshot& rows, std::string_view general_date_pattern)
+    : rows_(rows), pattern_(general_date_pattern) {}
 
 vantrel::DbValue RowFields::Value(std::string_view field) {
   auto value = rows_.Value(field);
@@ -46,11 +46,13 @@ vantrel::DbValue RowFields::Value(std::string_view field) {
     if (status_.ok()) status_ = value.status();
     return vantrel::DbNull{};
   }
-  return *value;
+  return std::move(*value);
 }
 
 std::string RowFields::Text(std::string_view field) {
-  return vantrel::DbValueText(Value(field), pattern_);
+  vantrel::DbValue value = Value(field);
+  if (auto* text = std::get_if<std::string>(&value)) return std::move(*text);
+  return vantrel::DbValueText(value, pattern_);
 }
 
 }  // namespace GoogleEarth

@@ -48,16 +48,17 @@ vantrel::Result<std::string> CentreCode(MapSession& session);
 // Fields of the current row of a result, as text under the program's rules (a missing value
 // is empty text, a date in the general date form of |general_date_pattern|). A field the
 // result does not have reads as empty text and its error is kept in status().
+// |general_date_pattern| is not copied: it must outlive the RowFields (one is made per row).
 class RowFields {
  public:
-  RowFields(const vantrel::Snapshot& rows, std::string general_date_pattern);
+  RowFields(const vantrel::Snapshot& rows, std::string_view general_date_pattern);
   std::string Text(std::string_view field);
   vantrel::DbValue Value(std::string_view field);
   const vantrel::Status& status() const { return status_; }
 
  private:
   const vantrel::Snapshot& rows_;
-  std::string pattern_;
+  std::string_view pattern_;
   vantrel::Status status_;
 };
 

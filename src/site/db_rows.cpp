@@ -7,6 +7,8 @@ namespace vantrel::site {
 Result<std::string> RowText::Text(std::string_view field) const {
   Result<DbValue> value = snapshot_.Value(field);
   if (!value.ok()) return value.status();
+  // Text is most of what the pages read: handed on as it is, without the date form.
+  if (auto* text = std::get_if<std::string>(&*value)) return std::move(*text);
   return GeneralText(host_, *value);
 }
 
@@ -34,6 +36,7 @@ Status ForEachRow(SiteHost& host, const std::string& sql,
 Result<std::string> KeyedRow::Text(std::string_view field) const {
   Result<DbValue> value = table_.Value(field);
   if (!value.ok()) return value.status();
+  if (auto* text = std::get_if<std::string>(&*value)) return std::move(*text);
   return GeneralText(host_, *value);
 }
 

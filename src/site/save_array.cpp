@@ -40,8 +40,10 @@ Status SaveArray(SiteHost& host, const std::string& sName, const std::string& sT
     for (std::int16_t c = 1; c <= state.iCols; ++c) {
       std::string& cell = GridCell(state, c, r);
       if (cell.empty()) cell = ".";
-      VANTREL_RETURN_IF_ERROR(page.WriteLine(
-          "<TD align=\"CENTER\" bgcolor=\"#FFFFCC\"><font size=\"2\">" + cell + "</font></TD>"));
+      // In three pieces: the cell is not copied into a line of its own first.
+      VANTREL_RETURN_IF_ERROR(page.Write("<TD align=\"CENTER\" bgcolor=\"#FFFFCC\"><font size=\"2\">"));
+      VANTREL_RETURN_IF_ERROR(page.Write(cell));
+      VANTREL_RETURN_IF_ERROR(page.WriteLine("</font></TD>"));
     }
     VANTREL_RETURN_IF_ERROR(page.WriteLine("</TR>"));
   }

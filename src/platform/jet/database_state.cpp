@@ -12,6 +12,9 @@
 namespace vantrel::jet {
 namespace {
 
+// Shapes whose statements are matched against the text of a new statement before it is read.
+constexpr std::size_t kTemplates = 16;
+
 bool EqualNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
@@ -56,21 +59,41 @@ Status DatabaseState::NoTable(std::string_view table) const {
 Result<std::unique_ptr<Snapshot>> DatabaseState::Query(std::string_view jet_sql,
                                                        const std::vector<DbValue>& params) {
   ParameterizedSql* bound = &scratch_;
-  if (Status taken = ParameterizeJetSql(jet_sql, params, scratch_); !taken.ok()) return taken.WithContext(file_name_);
-  auto it = shapes_.find(bound->shape);
-  if (it == shapes_.end()) {
-    auto translated = TranslateJetSql(bound->shape);
-    if (!translated.ok()) return translated.status().WithContext(file_name_);
-    Shape shape;
-    shape.sql = WithStorageOrderTies(translated->sql);
-    for (const auto& name : translated->names) {
-      auto table = file_->FindTable(name);
-      if (table && std::find(shape.tables.begin(), shape.tables.end(), *table) == shape.tables.end())
-        shape.tables.push_back(*table);
+  Shape* found = nullptr;
+  if (params.empty()) {
+    for (std::size_t k = 0; k < templated_.size(); ++k) {
+      if (!MatchLiteralTemplate(*templated_[k]->literals, jet_sql, scratch_)) continue;
+      found = templated_[k];
+      std::rotate(templated_.begin(), templated_.begin() + static_cast<std::ptrdiff_t>(k),
+                  templated_.begin() + static_cast<std::ptrdiff_t>(k) + 1);
+      break;
     }
-    it = shapes_.emplace(bound->shape, std::move(shape)).first;
   }
-  Shape& shape = it->second;
+  if (!found) {
+    if (Status taken = ParameterizeJetSql(jet_sql, params, scratch_, spans_); !taken.ok())
+      return taken.WithContext(file_name_);
+    auto it = shapes_.find(bound->shape);
+    if (it == shapes_.end()) {
+      auto translated = TranslateJetSql(bound->shape);
+      if (!translated.ok()) return translated.status().WithContext(file_name_);
+      Shape shape;
+      shape.sql = WithStorageOrderTies(translated->sql);
+      for (const auto& name : translated->names) {
+        auto table = file_->FindTable(name);
+        if (table && std::find(shape.tables.begin(), shape.tables.end(), *table) == shape.tables.end())
+          shape.tables.push_back(*table);
+      }
+      if (params.empty()) shape.literals = MakeLiteralTemplate(jet_sql, scratch_, spans_);
+      it = shapes_.emplace(bound->shape, std::move(shape)).first;
+      // Only a statement with literals taken out is run again with others.
+      if (it->second.literals && !it->second.literals->kinds.empty()) {
+        templated_.insert(templated_.begin(), &it->second);
+        if (templated_.size() > kTemplates) templated_.pop_back();
+      }
+    }
+    found = &it->second;
+  }
+  Shape& shape = *found;
   if (!shape.statement) {
     for (const auto& table : shape.tables) VANTREL_RETURN_IF_ERROR(EnsureLoaded(table).status());
     auto prepared = store_->Prepare(shape.sql);

@@ -72,6 +72,7 @@ class DatabaseState {
     std::string sql;
     std::vector<std::string> tables;
     SqliteStore::Prepared* statement = nullptr;
+    std::optional<LiteralTemplate> literals;  // the text of the statement that made it
   };
 
   std::string file_name_;
@@ -88,6 +89,10 @@ class DatabaseState {
   std::map<std::string, Status> failed_;
   std::unordered_map<std::string, Shape> shapes_;
   ParameterizedSql scratch_;  // the statement being run; its buffers serve every statement
+  std::vector<LiteralSpan> spans_;  // where |scratch_|'s values stood
+  // Shapes with a template, the last matched first (a few: each statement of a page's
+  // per-row loop finds its own near the front).
+  std::vector<Shape*> templated_;
   std::int64_t tables_loaded_ = 0;
   std::int64_t rows_loaded_ = 0;
 };

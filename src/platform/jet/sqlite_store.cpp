@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 
@@ -110,6 +111,17 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+// FNV-1a of |name| with ASCII letters folded to lower case: names EqualNoCase calls the
+// same have the same key.
+std::uint32_t NameKey(std::string_view name) {
+  std::uint32_t key = 2166136261u;
+  for (const char c : name) key = (key ^ static_cast<unsigned char>(AsciiLower(c))) * 16777619u;
+  return key;
+}
+
+// Field names remembered per result shape (ResultShape::asked).
+constexpr std::size_t kAskedPerShape = 32;
+
 // Idle prepared statements kept per text: one per level of nesting a page builder reaches.
 constexpr std::size_t kIdlePerText = 4;
 
@@ -126,6 +138,25 @@ std::string QuoteName(std::string_view name) {
 }
 
 std::optional<int> SqliteStore::ResultShape::Column(std::string_view name) const {
+  // Every field of every row is looked up by name: most names are passed over by their key.
+  if (keys.size() == names.size()) {
+    for (const Asked& a : asked)
+      if (a.data == name.data() && std::string_view(a.text) == name) return a.column;
+    const std::uint32_t key = NameKey(name);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      if (keys[i] != key || !EqualNoCase(names[i], name)) continue;
+      // A name asked for from another place of memory takes the place of its old one: a
+      // caller that builds its names anew each time fills one entry, not all of them.
+      auto same = std::find_if(asked.begin(), asked.end(), [&](const Asked& a) { return std::string_view(a.text) == name; });
+      if (same != asked.end()) {
+        same->data = name.data();
+      } else if (asked.size() < kAskedPerShape) {
+        asked.push_back({name.data(), std::string(name), static_cast<int>(i)});
+      }
+      return static_cast<int>(i);
+    }
+    return std::nullopt;
+  }
   for (std::size_t i = 0; i < names.size(); ++i)
     if (EqualNoCase(names[i], name)) return static_cast<int>(i);
   return std::nullopt;
@@ -194,6 +225,7 @@ struct SqliteStore::Impl {
     for (int i = 0; i < columns; ++i) {
       const char* name = sqlite3_column_name(stmt.value().get(), i);
       shape->names.emplace_back(name ? name : "");
+      shape->keys.push_back(NameKey(shape->names.back()));
       shape->kinds.push_back(ReadOf(sqlite3_column_decltype(stmt.value().get(), i)));
     }
     entry->shape = std::move(shape);

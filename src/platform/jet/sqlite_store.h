@@ -58,6 +58,16 @@ class SqliteStore {
   struct ResultShape {
     std::vector<std::string> names;
     std::vector<int> kinds;  // internal to the store
+    // A hash of each name with case folded, compared before the names are (internal to the store).
+    std::vector<std::uint32_t> keys;
+    // The names asked for before, by where the caller's text was and what it said: a page
+    // asks for the same fields, from the same texts, on every row (internal to the store).
+    struct Asked {
+      const char* data;
+      std::string text;
+      int column;
+    };
+    mutable std::vector<Asked> asked;
     // Position of the column named |name| (case ignored; the first of equal names).
     std::optional<int> Column(std::string_view name) const;
   };
