@@ -1,10 +1,13 @@
 #include "app/command_line.h"
 
+#include <string>
 #include <string_view>
 
 #include "app/settings_file.h"
 
 namespace vantrel::app {
+
+std::string ExitLine(int code) { return "Vantrel ended with exit code " + std::to_string(code); }
 
 Result<CommandLine> ParseCommandLine(int argc, const char* const* argv) {
   CommandLine out;

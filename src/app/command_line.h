@@ -22,6 +22,9 @@ inline constexpr int kExitUsage = 2;        // bad command line or settings
 inline constexpr int kExitRunning = 3;      // another instance is running
 inline constexpr int kExitCannotStart = 4;  // no working folder, no lock file
 
+// The log's last line: "Vantrel ended with exit code N".
+std::string ExitLine(int code);
+
 Result<CommandLine> ParseCommandLine(int argc, const char* const* argv);
 
 // The --help text: options, the settings file, every environment variable (never a value),

@@ -91,8 +91,6 @@ DispatchDbOptions DbOptions(const shell::Settings& settings) {
   return options;
 }
 
-std::string ExitLine(int code) { return "Vantrel ended with exit code " + std::to_string(code); }
-
 // Everything the run needs that comes from the settings file, and how it is read again.
 struct SettingsSource {
   ConfigPlace place;
@@ -281,17 +279,10 @@ int Run(int argc, char** argv) {
     return code;
   }
 
-  if (!form.Exited()) form.Timer1_Timer();
-  int code = kExitOk;
-  if (!cl->once) {
-    code = view.ExitCode();
-  } else {
-    const OnceResult result = OnceResultOf(form);
-    if (!result.message.empty()) log.Write(Severity::kError, result.message);
-    code = result.exit_code;
-  }
-  log.Write(Severity::kInfo, ExitLine(code));
-  return code;
+  const OnceResult end = EndOfRun(form, cl->once, [&] { return view.ExitCode(); });
+  if (!end.message.empty()) log.Write(Severity::kError, end.message);
+  log.Write(Severity::kInfo, ExitLine(end.exit_code));
+  return end.exit_code;
 }
 
 }  // namespace

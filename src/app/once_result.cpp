@@ -16,4 +16,10 @@ OnceResult OnceResultOf(const shell::frmVantrelP& form) {
   return {kExitCycleFailed, ""};
 }
 
+OnceResult EndOfRun(shell::frmVantrelP& form, bool once, const std::function<int()>& view_exit_code) {
+  if (!form.Exited()) form.Timer1_Timer();
+  if (once) return OnceResultOf(form);
+  return {view_exit_code(), ""};
+}
+
 }  // namespace vantrel::app
