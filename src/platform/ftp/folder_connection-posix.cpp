@@ -6,10 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "common/ftp_target.h"
 #include "platform/files/atomic_writer.h"
-#include "platform/ftp/folder_connection.h"
-#include "platform/ftp/pump_wait.h"
+#include "platform/ftp/folder_session.h"
 #include "platform/ftp/remote_name.h"
 #include "platform/ftp/server_address.h"
 
@@ -100,9 +98,6 @@ Status CopyIntoPlace(const std::string& local, int dir, const std::string& folde
   return Status::Ok();
 }
 
-// The session's folder: the target's own folder (a setting, which may be a link), then each
-// folder of the remote folder below it, none of which may be a link: the remote folder
-// comes from the dispatch database and must not lead out of the target folder.
 Result<UniqueFd> OpenSessionFolder(const ServerAddress& address, const FtpTargetNames& names) {
   UniqueFd dir(::open(address.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.get() < 0) {
@@ -143,63 +138,30 @@ Result<UniqueFd> OpenSessionFolder(const ServerAddress& address, const FtpTarget
   return dir;
 }
 
-class FolderConnection : public FtpConnection {
+// The folder by its own descriptor, so what the session writes stays in the folder it opened
+// at connect even if the path is changed underneath it.
+class PosixFolderSession final : public FolderSession {
  public:
-  explicit FolderConnection(EventPump* pump) : pump_(pump) {}
+  PosixFolderSession(UniqueFd dir, std::string folder) : dir_(std::move(dir)), folder_(std::move(folder)) {}
 
-  Status Connect(const FtpTarget& target) override {
-    Disconnect();
-    const std::string failed = "connect to " + target.names.server + " failed";
-    VANTREL_RETURN_IF_ERROR(CheckTargetText(target).WithContext(failed));
-    auto address = ParseServerAddress(target.host, target.remote_dir, target.names);
-    if (!address.ok()) return address.status().WithContext(failed);
-    if (address->scheme != Scheme::kFile) {
-      return Error(ErrorCode::kInternal,
-                   "connect to " + DisplayName(*address) + " failed: not a file:// target");
-    }
-    const std::string shown = DisplayName(*address);
-    auto dir = OpenSessionFolder(*address, target.names);
-    if (!dir.ok()) return dir.status().WithContext("connect to " + shown + " failed");
-    dir_ = std::move(dir.value());
-    folder_ = LocalFolderPath(*address);
-    shown_ = shown;
-    connected_ = true;
-    return Status::Ok();
-  }
-
-  bool IsConnected() const override { return connected_; }
-
-  Status Upload(const std::filesystem::path& local, std::string_view remote_name) override {
-    const std::string context = "upload of " + std::string(remote_name) + " to " +
-                                (connected_ ? shown_ : std::string("a file:// folder")) + " failed";
-    if (!connected_) return Error(ErrorCode::kNetwork, context + ": not connected");
-    VANTREL_RETURN_IF_ERROR(CheckRemoteName(remote_name).WithContext(context));
-    const std::string name(remote_name);
-    const int dir = dir_.get();
-    Status status = RunWhilePumping(
-        pump_, [&] { return CopyIntoPlace(local.string(), dir, folder_, name); });
-    return status.WithContext(context);
-  }
-
-  void Disconnect() override {
-    connected_ = false;
-    dir_.Reset();
-    folder_.clear();
-    shown_.clear();
+  Status CopyIn(const std::filesystem::path& local, const std::string& name) override {
+    return CopyIntoPlace(local.string(), dir_.get(), folder_, name);
   }
 
  private:
-  EventPump* pump_;
-  bool connected_ = false;
   UniqueFd dir_;
   std::string folder_;
-  std::string shown_;
 };
 
 }  // namespace
 
-std::unique_ptr<FtpConnection> MakeFolderConnection(EventPump* pump) {
-  return std::make_unique<FolderConnection>(pump);
+Result<std::unique_ptr<FolderSession>> OpenFolderSession(const ServerAddress& address,
+                                                         const FtpTargetNames& names,
+                                                         const std::string& /*shown*/) {
+  auto dir = OpenSessionFolder(address, names);
+  if (!dir.ok()) return dir.status();
+  return std::unique_ptr<FolderSession>(
+      std::make_unique<PosixFolderSession>(std::move(dir.value()), LocalFolderPath(address)));
 }
 
 }  // namespace vantrel::ftp

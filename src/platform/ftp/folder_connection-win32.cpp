@@ -3,10 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "common/ftp_target.h"
 #include "platform/files/atomic_writer.h"
-#include "platform/ftp/folder_connection.h"
-#include "platform/ftp/pump_wait.h"
+#include "platform/ftp/folder_session.h"
 #include "platform/ftp/remote_name.h"
 #include "platform/ftp/server_address.h"
 #include "platform/win32/wide_text.h"
@@ -149,59 +147,27 @@ Status CopyIntoPlace(const std::filesystem::path& local, const std::wstring& fol
   return Status::Ok();
 }
 
-class FolderConnection : public FtpConnection {
+class Win32FolderSession final : public FolderSession {
  public:
-  explicit FolderConnection(EventPump* pump) : pump_(pump) {}
+  Win32FolderSession(std::wstring folder, std::string shown) : folder_(std::move(folder)), shown_(std::move(shown)) {}
 
-  Status Connect(const FtpTarget& target) override {
-    Disconnect();
-    const std::string failed = "connect to " + target.names.server + " failed";
-    VANTREL_RETURN_IF_ERROR(CheckTargetText(target).WithContext(failed));
-    auto address = ParseServerAddress(target.host, target.remote_dir, target.names);
-    if (!address.ok()) return address.status().WithContext(failed);
-    if (address->scheme != Scheme::kFile) {
-      return Error(ErrorCode::kInternal,
-                   "connect to " + DisplayName(*address) + " failed: not a file:// target");
-    }
-    const std::string shown = DisplayName(*address);
-    auto folder = SessionFolder(*address, target.names);
-    if (!folder.ok()) return folder.status().WithContext("connect to " + shown + " failed");
-    folder_ = std::move(folder.value());
-    shown_ = shown;
-    connected_ = true;
-    return Status::Ok();
-  }
-
-  bool IsConnected() const override { return connected_; }
-
-  Status Upload(const std::filesystem::path& local, std::string_view remote_name) override {
-    const std::string context = "upload of " + std::string(remote_name) + " to " +
-                                (connected_ ? shown_ : std::string("a file:// folder")) + " failed";
-    if (!connected_) return Error(ErrorCode::kNetwork, context + ": not connected");
-    VANTREL_RETURN_IF_ERROR(CheckRemoteName(remote_name).WithContext(context));
-    const std::string name(remote_name);
-    Status status =
-        RunWhilePumping(pump_, [&] { return CopyIntoPlace(local, folder_, shown_, name); });
-    return status.WithContext(context);
-  }
-
-  void Disconnect() override {
-    connected_ = false;
-    folder_.clear();
-    shown_.clear();
+  Status CopyIn(const std::filesystem::path& local, const std::string& name) override {
+    return CopyIntoPlace(local, folder_, shown_, name);
   }
 
  private:
-  EventPump* pump_;
-  bool connected_ = false;
   std::wstring folder_;
   std::string shown_;
 };
 
 }  // namespace
 
-std::unique_ptr<FtpConnection> MakeFolderConnection(EventPump* pump) {
-  return std::make_unique<FolderConnection>(pump);
+Result<std::unique_ptr<FolderSession>> OpenFolderSession(const ServerAddress& address,
+                                                         const FtpTargetNames& names,
+                                                         const std::string& shown) {
+  auto folder = SessionFolder(address, names);
+  if (!folder.ok()) return folder.status();
+  return std::unique_ptr<FolderSession>(std::make_unique<Win32FolderSession>(std::move(folder.value()), shown));
 }
 
 }  // namespace vantrel::ftp
