@@ -34,6 +34,25 @@ Result<CommandLine> ParseCommandLine(int argc, const char* const* argv) {
   return out;
 }
 
+std::string SettingVariablesHelp() {
+  std::string text;
+  for (const SettingKey& key : SettingKeys()) {
+    std::string line = "  " + EnvName(key.name);
+    line.resize(31, ' ');
+    text += line + key.name + " (default: " + key.default_text + ")" + (key.secret ? ", secret" : "") + "\n";
+  }
+  return text;
+}
+
+std::string ExitCodesHelp() {
+  return "Exit codes:\n"
+         "  0  done (--once: every due page built and sent)\n"
+         "  1  --once: the update cycle did not complete\n"
+         "  2  bad command line or settings\n"
+         "  3  another instance is running\n"
+         "  4  no working folder or lock file could be used\n";
+}
+
 std::string HelpText() {
   std::string text =
       "Usage: vantrel [--config PATH] [--headless] [--once] [--help] [--version]\n"
@@ -66,23 +85,14 @@ std::string HelpText() {
       "  JOURNAL_STREAM               log lines carry the journal's priority prefix (set by systemd)\n"
       "  Each setting may also be given as VANTREL_ and its name in capitals; the environment\n"
       "  wins over the file:\n";
-  for (const SettingKey& key : SettingKeys()) {
-    std::string line = "  " + EnvName(key.name);
-    line.resize(31, ' ');
-    text += line + key.name + " (default: " + key.default_text + ")" + (key.secret ? ", secret" : "") + "\n";
-  }
+  text += SettingVariablesHelp();
   text +=
       "\n"
       "Signals:\n"
       "  SIGTERM, SIGINT  stop: at once when idle, else at the next safe point of the cycle\n"
       "  SIGHUP           re-read the settings file when the program is next idle\n"
-      "\n"
-      "Exit codes:\n"
-      "  0  done (--once: every due page built and sent)\n"
-      "  1  --once: the update cycle did not complete\n"
-      "  2  bad command line or settings\n"
-      "  3  another instance is running\n"
-      "  4  no working folder or lock file could be used\n";
+      "\n";
+  text += ExitCodesHelp();
   return text;
 }
 

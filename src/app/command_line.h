@@ -31,4 +31,9 @@ Result<CommandLine> ParseCommandLine(int argc, const char* const* argv);
 // signals and exit codes. The manual page is made from it.
 std::string HelpText();
 
+// The parts of the help text both programs share: a line for each setting's environment
+// variable, and the exit codes.
+std::string SettingVariablesHelp();
+std::string ExitCodesHelp();
+
 }  // namespace vantrel::app

@@ -1,6 +1,6 @@
 #include "app/windows_help.h"
 
-#include "app/settings_file.h"
+#include "app/command_line.h"
 
 namespace vantrel::app {
 
@@ -35,24 +35,15 @@ std::string WindowsHelpText() {
       "                               (Vantrel\\work); else TEMP\n"
       "  Each setting may also be given as VANTREL_ and its name in capitals; the environment\n"
       "  wins over the file:\n";
-  for (const SettingKey& key : SettingKeys()) {
-    std::string line = "  " + EnvName(key.name);
-    line.resize(31, ' ');
-    text += line + key.name + " (default: " + key.default_text + ")" + (key.secret ? ", secret" : "") + "\n";
-  }
+  text += SettingVariablesHelp();
   text +=
       "\n"
       "Stopping:\n"
       "  The Stop button, closing the window, Ctrl+C or Ctrl+Break, closing the console, logging\n"
       "  off and shutting down stop Vantrel: at once when idle, else at the next safe point of\n"
       "  the cycle. Changed settings take effect when Vantrel is started again.\n"
-      "\n"
-      "Exit codes:\n"
-      "  0  done (--once: every due page built and sent)\n"
-      "  1  --once: the update cycle did not complete\n"
-      "  2  bad command line or settings\n"
-      "  3  another instance is running\n"
-      "  4  no working folder or lock file could be used\n";
+      "\n";
+  text += ExitCodesHelp();
   return text;
 }
 
