@@ -7,6 +7,7 @@
 #include "platform/jet/jet_literals.h"
 #include "platform/jet/jet_snapshot.h"
 #include "platform/jet/jet_sql.h"
+#include "platform/jet/row_pipe.h"
 #include "platform/jet/storage_order.h"
 
 namespace vantrel::jet {
@@ -155,10 +156,12 @@ Result<const TableDef*> DatabaseState::EnsureLoaded(const std::string& name) {
   auto loader = store_->CreateTable(def.value());
   if (!loader.ok()) return failed(loader.status());
   std::int64_t rows = 0;
-  Status status = file_->ReadRows(name, [&](const std::vector<DbValue>& row) {
-    ++rows;
-    return loader.value()->Add(row);
-  });
+  // Decoded on a thread of its own while this one inserts.
+  Status status = PipeRows([&](const RowSink& sink) { return file_->ReadRows(name, sink); },
+                           [&](const std::vector<DbValue>& row) {
+                             ++rows;
+                             return loader.value()->Add(row);
+                           });
   if (status.ok()) status = loader.value()->Finish();
   // The rows are in the store: their pages of the copy are not needed again, and going
   // before the indexes are made keeps the copy and the indexes from being held at once.
