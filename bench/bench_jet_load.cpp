@@ -7,6 +7,7 @@
 // usage: bench_jet_load [INCIDENTS...]   (default 25000 100000 250000)
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -128,7 +129,15 @@ int Bench(const Size& size, const std::filesystem::path& path) {
 
 int main(int argc, char** argv) {
   std::vector<std::int32_t> sizes;
-  for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+  for (int i = 1; i < argc; ++i) {
+    char* end = nullptr;
+    const long n = std::strtol(argv[i], &end, 10);
+    if (end == argv[i] || *end != '\0' || n < 0 || n > 10'000'000) {
+      std::fprintf(stderr, "usage: bench_jet_load [INCIDENTS...]   (default 25000 100000 250000)\n");
+      return 2;
+    }
+    sizes.push_back(static_cast<std::int32_t>(n));
+  }
   if (sizes.empty()) sizes = {25000, 100000, 250000};
   const auto dir = std::filesystem::temp_directory_path() / "vantrel-bench-jet";
   std::filesystem::create_directories(dir);
