@@ -222,7 +222,7 @@ int Run() {
   }
 
   console::ConsoleView view(log, steady);
-  console::ConsoleEventPump pump;
+  console::ConsoleEventPump pump(steady);
   ReloadableFtp uploads(MakeUploadLayer(settings, &pump));
   shell::frmVantrelP form(shell::FormParts{clock, pump, view, db, files, uploads, dispatcher, maps, machine, settings});
   pump.Attach(&form);

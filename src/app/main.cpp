@@ -257,7 +257,7 @@ int Run(int argc, char** argv) {
 #endif
 
   console::ConsoleView view(log, steady);
-  console::ConsoleEventPump pump;
+  console::ConsoleEventPump pump(steady);
   ReloadableFtp uploads(MakeUploadLayer(settings, &pump));
 
   shell::frmVantrelP form(shell::FormParts{clock, pump, view, db, files, uploads, dispatcher, maps, machine, settings});

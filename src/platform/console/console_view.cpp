@@ -64,7 +64,13 @@ void ConsoleView::Quit(int exit_code) {
 }
 
 void ConsoleEventPump::DoEvents() {
-  if (form_ != nullptr && WaitForStopSignal(std::chrono::milliseconds(0))) form_->RequestStop();
+  if (form_ == nullptr) return;
+  const std::chrono::nanoseconds now = clock_.Now();
+  // A clock that went back counts as time passed.
+  if (looked_ && now >= last_look_ && now - last_look_ < every_) return;
+  looked_ = true;
+  last_look_ = now;
+  if (WaitForStopSignal(std::chrono::milliseconds(0))) form_->RequestStop();
 }
 
 int RunConsoleLoop(ConsoleView& view, FormEvents& form, const ConsoleLoopParts& parts) {

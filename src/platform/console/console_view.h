@@ -83,14 +83,23 @@ ConsoleSignal WaitForSignal(std::chrono::nanoseconds timeout, bool reload_too);
 bool WaitForStopSignal(std::chrono::milliseconds timeout);
 
 // The event pump of the console: a pending stop signal becomes FormEvents::RequestStop.
-// SIGHUP waits for the loop, where the program is idle.
+// SIGHUP waits for the loop, where the program is idle. A busy cycle pumps once for every row
+// it writes and each look for a signal is a system call, so the pump looks at most once per
+// |every| of |clock|; a stop is still taken within that time.
 class ConsoleEventPump : public EventPump {
  public:
+  static constexpr std::chrono::milliseconds kLookEvery{10};
+  explicit ConsoleEventPump(const MonotonicClock& clock, std::chrono::nanoseconds every = kLookEvery)
+      : clock_(clock), every_(every) {}
   void Attach(FormEvents* form) { form_ = form; }
   void DoEvents() override;
 
  private:
+  const MonotonicClock& clock_;
+  const std::chrono::nanoseconds every_;
   FormEvents* form_ = nullptr;
+  bool looked_ = false;
+  std::chrono::nanoseconds last_look_{};
 };
 
 // What the console loop waits with, and what it does on SIGHUP.

@@ -51,7 +51,7 @@ TEST(RunConsoleLoop, TurnsRealSignalsIntoAStopRequestAndAReload) {
   const ConsoleLoopParts parts{steady, [](nanoseconds t) { return WaitForSignal(t, true); },
                                [&] { ++reloads; }};
   ConsoleView view(log, steady);
-  ConsoleEventPump pump;
+  ConsoleEventPump pump(steady);
   SignallingForm form(view, pump);
   pump.Attach(&form);
   view.SetTimerInterval(10);
@@ -74,6 +74,53 @@ TEST(RunConsoleLoop, TurnsRealSignalsIntoAStopRequestAndAReload) {
   EXPECT_EQ(0, reloads) << "the stop ended the loop before it could take the reload";
   EXPECT_EQ(ConsoleSignal::kReload, WaitForSignal(nanoseconds(0), true));
   EXPECT_EQ(ConsoleSignal::kNone, WaitForSignal(nanoseconds(0), true));
+}
+
+class SteppedClock final : public MonotonicClock {
+ public:
+  nanoseconds Now() const override { return now; }
+  nanoseconds now{};
+};
+
+class CountingStops : public FormEvents {
+ public:
+  void Timer1_Timer() override {}
+  void RequestStop() override { ++stops; }
+  int stops = 0;
+};
+
+// A busy cycle pumps for every row: the pump looks for a signal only once per interval, and
+// a stop raised meanwhile is taken at the first look after it.
+TEST(ConsoleEventPump, LooksForAStopAtMostOncePerInterval) {
+  BlockStopSignals();
+  using std::chrono::milliseconds;
+  struct Step {
+    nanoseconds at;
+    bool raise_stop;
+    int stops_after;
+  };
+  const Step steps[] = {
+      {milliseconds(100), true, 1},                           // the first call always looks
+      {milliseconds(101), true, 1},                           // within the interval: left pending
+      {milliseconds(109) + nanoseconds(999'999), false, 1},  // still within it
+      {milliseconds(110), false, 2},                          // the pending stop is taken now
+      {milliseconds(111), false, 2},
+      {milliseconds(50), false, 2},                           // a clock that went back looks
+      {milliseconds(50), true, 2},
+      {milliseconds(60), false, 3},
+  };
+  SteppedClock clock;
+  ConsoleEventPump pump(clock, milliseconds(10));
+  CountingStops form;
+  pump.Attach(&form);
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.at.count());
+    clock.now = step.at;
+    if (step.raise_stop) raise(SIGTERM);
+    pump.DoEvents();
+    EXPECT_EQ(step.stops_after, form.stops);
+  }
+  EXPECT_EQ(ConsoleSignal::kNone, WaitForSignal(nanoseconds(0), false)) << "every stop was taken";
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ TEST(StopSignals, CtrlCBecomesAStopRequest) {
   SteadyClock steady;
   const ConsoleLoopParts parts{steady, [](nanoseconds t) { return WaitForSignal(t, true); }, {}};
   ConsoleView view(log, steady);
-  ConsoleEventPump pump;
+  ConsoleEventPump pump(steady);
   CtrlCForm form(view, pump);
   pump.Attach(&form);
   view.SetTimerInterval(10);
