@@ -129,7 +129,7 @@ int RunCycles(const fs::path& dir, bool statements) {
   vantrel::site::SiteSectionDispatcher dispatcher;
   GoogleEarth::EarthWriters maps(GoogleEarth::MapPlace{
       *db, clock, settings.DispatchDir, settings.MapServiceAddress, settings.GeneralDateFormat, files});
-  vantrel::shell::frmVantrelP form(vantrel::shell::FormParts{clock, pump, view, *db, files, *uploads,
+  vantrel::shell::frmVantrelP form(vantrel::shell::FormParts{clock, pump, pump, view, *db, files, *uploads,
                                                              dispatcher, maps, machine, settings});
 
   auto cycle_ok = [&](const char* which) {

@@ -24,6 +24,7 @@
 #include "app/upload_layer.h"
 #include "app/windows_config_lookup.h"
 #include "app/windows_help.h"
+#include "common/paced_event_pump.h"
 #include "mapfeed/earth_writers.h"
 #include "platform/console/console_log.h"
 #include "platform/console/console_view.h"
@@ -198,12 +199,14 @@ int Run() {
     std::unique_ptr<shell::frmVantrelP> win_form;
     console::ConsoleView echo(log, steady);
     std::unique_ptr<EchoView> echo_view;
+    std::unique_ptr<PacedEventPump> win_row_pump;
     const std::optional<int> code = winui::RunWin32FrontEnd(
         [&](View& window, EventPump& pump) -> FormEvents& {
+          win_row_pump = std::make_unique<PacedEventPump>(pump, steady);
           win_uploads = std::make_unique<ReloadableFtp>(MakeUploadLayer(settings, &pump));
           echo_view = std::make_unique<EchoView>(window, echo);
           win_form = std::make_unique<shell::frmVantrelP>(shell::FormParts{
-              clock, pump, *echo_view, db, files, *win_uploads, dispatcher, maps, machine, settings});
+              clock, pump, *win_row_pump, *echo_view, db, files, *win_uploads, dispatcher, maps, machine, settings});
           if (Status s = win_form->Form_Load(); !s.ok()) {
             start_problem(log, false, s.message());
             window.Quit(kExitCannotStart);
@@ -224,7 +227,7 @@ int Run() {
   console::ConsoleView view(log, steady);
   console::ConsoleEventPump pump(steady);
   ReloadableFtp uploads(MakeUploadLayer(settings, &pump));
-  shell::frmVantrelP form(shell::FormParts{clock, pump, view, db, files, uploads, dispatcher, maps, machine, settings});
+  shell::frmVantrelP form(shell::FormParts{clock, pump, pump, view, db, files, uploads, dispatcher, maps, machine, settings});
   pump.Attach(&form);
   if (Status loaded_form = form.Form_Load(); !loaded_form.ok()) {
     log.Write(Severity::kError, loaded_form.message());

@@ -22,6 +22,7 @@
 #include "app/settings_file.h"
 #include "app/start_line.h"
 #include "app/upload_layer.h"
+#include "common/paced_event_pump.h"
 #include "mapfeed/earth_writers.h"
 #include "platform/console/console_log.h"
 #include "platform/console/console_view.h"
@@ -219,14 +220,16 @@ int Run(int argc, char** argv) {
     console::ConsoleView echo(log, steady);
     std::unique_ptr<EchoView> qt_echo_view;
     EventPump* qt_pump_seen = nullptr;
+    std::unique_ptr<PacedEventPump> qt_row_pump;
     const int code = RunQtFrontEnd(
         argc, argv,
         [&](View& qt_view, EventPump& qt_pump) -> FormEvents& {
           qt_pump_seen = &qt_pump;
+          qt_row_pump = std::make_unique<PacedEventPump>(qt_pump, steady);
           qt_uploads = std::make_unique<ReloadableFtp>(MakeUploadLayer(settings, &qt_pump));
           qt_echo_view = std::make_unique<EchoView>(qt_view, echo);
           qt_form = std::make_unique<shell::frmVantrelP>(shell::FormParts{
-              clock, qt_pump, *qt_echo_view, db, files, *qt_uploads, dispatcher, maps, machine, settings});
+              clock, qt_pump, *qt_row_pump, *qt_echo_view, db, files, *qt_uploads, dispatcher, maps, machine, settings});
           if (Status s = qt_form->Form_Load(); !s.ok()) {
             log.Write(Severity::kError, s.message());
             qt_view.Quit(kExitCannotStart);
@@ -260,7 +263,7 @@ int Run(int argc, char** argv) {
   console::ConsoleEventPump pump(steady);
   ReloadableFtp uploads(MakeUploadLayer(settings, &pump));
 
-  shell::frmVantrelP form(shell::FormParts{clock, pump, view, db, files, uploads, dispatcher, maps, machine, settings});
+  shell::frmVantrelP form(shell::FormParts{clock, pump, pump, view, db, files, uploads, dispatcher, maps, machine, settings});
   pump.Attach(&form);
   if (Status loaded_form = form.Form_Load(); !loaded_form.ok()) {
     log.Write(Severity::kError, loaded_form.message());

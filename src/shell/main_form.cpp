@@ -11,6 +11,7 @@ namespace vantrel::shell {
 frmVantrelP::frmVantrelP(FormParts parts)
     : clock_(parts.clock),
       pump_(parts.pump),
+      row_pump_(parts.row_pump),
       view_(parts.view),
       db_(parts.db),
       files_(parts.files),

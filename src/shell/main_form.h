@@ -38,6 +38,10 @@ namespace vantrel::shell {
 struct FormParts {
   const Clock& clock;
   EventPump& pump;
+  // What the page writers let events run with after each row they write. The window front
+  // ends pace it (common/paced_event_pump.h); the form's own calls, which follow a new status
+  // line, always go to |pump|.
+  EventPump& row_pump;
   View& view;
   DispatchDb& db;
   FileSystem& files;
@@ -96,7 +100,7 @@ class frmVantrelP : public SiteState, public SiteHost, public FormEvents {
   FileSystem& Files() override { return files_; }
   const Clock& Now() const override { return clock_; }
   void ShowLab(const std::string& text) override;
-  void DoEvents() override { pump_.DoEvents(); }
+  void DoEvents() override { row_pump_.DoEvents(); }
   Status SendFile(const std::string& sType) override;
   std::string AppDir() const override;
   std::string ComputerName() const override;
@@ -156,6 +160,7 @@ class frmVantrelP : public SiteState, public SiteHost, public FormEvents {
 
   const Clock& clock_;
   EventPump& pump_;
+  EventPump& row_pump_;
   View& view_;
   DispatchDb& db_;
   FileSystem& files_;

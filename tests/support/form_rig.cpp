@@ -119,7 +119,7 @@ FormRig::FormRig(const FixtureData& data, bool write_database) {
   db = MakeJetDispatchDb(options);
   machine = workstation::MakeWorkDirWorkstation(dir + "/work");
   form = std::make_unique<frmVantrelP>(
-      shell::FormParts{clock, pump, view, *db, files, ftp, dispatcher, maps, *machine, settings});
+      shell::FormParts{clock, pump, pump, view, *db, files, ftp, dispatcher, maps, *machine, settings});
 }
 
 FormRig::~FormRig() { form.reset(); }

@@ -64,12 +64,7 @@ void ConsoleView::Quit(int exit_code) {
 }
 
 void ConsoleEventPump::DoEvents() {
-  if (form_ == nullptr) return;
-  const std::chrono::nanoseconds now = clock_.Now();
-  // A clock that went back counts as time passed.
-  if (looked_ && now >= last_look_ && now - last_look_ < every_) return;
-  looked_ = true;
-  last_look_ = now;
+  if (form_ == nullptr || !pacer_.Due()) return;
   if (WaitForStopSignal(std::chrono::milliseconds(0))) form_->RequestStop();
 }
 

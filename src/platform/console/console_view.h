@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/paced_event_pump.h"
 #include "platform/console/console_log.h"
 #include "seams/event_pump.h"
 #include "seams/monotonic_clock.h"
@@ -88,18 +89,15 @@ bool WaitForStopSignal(std::chrono::milliseconds timeout);
 // |every| of |clock|; a stop is still taken within that time.
 class ConsoleEventPump : public EventPump {
  public:
-  static constexpr std::chrono::milliseconds kLookEvery{10};
+  static constexpr std::chrono::milliseconds kLookEvery = PacedEventPump::kEvery;
   explicit ConsoleEventPump(const MonotonicClock& clock, std::chrono::nanoseconds every = kLookEvery)
-      : clock_(clock), every_(every) {}
+      : pacer_(clock, every) {}
   void Attach(FormEvents* form) { form_ = form; }
   void DoEvents() override;
 
  private:
-  const MonotonicClock& clock_;
-  const std::chrono::nanoseconds every_;
+  Pacer pacer_;
   FormEvents* form_ = nullptr;
-  bool looked_ = false;
-  std::chrono::nanoseconds last_look_{};
 };
 
 // What the console loop waits with, and what it does on SIGHUP.
