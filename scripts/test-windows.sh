@@ -83,4 +83,7 @@ fi
 wine cmd /c exit >"$build_dir/wine-services.log" 2>&1
 
 jobs="$(nproc 2>/dev/null || echo 2)"
-ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" --timeout 600
+# Under a full parallel load, Wine now and then fails to start a test process or kills one
+# (a different test each time, never when it runs again): a failing test gets one more run.
+# A fault of the program fails both.
+ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" --timeout 600 --repeat until-pass:2
