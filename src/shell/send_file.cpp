@@ -10,7 +10,7 @@ namespace {
 bool IsBack(const std::string& sType) {
   if (sType.size() != 4) return false;
   static constexpr char kBack[] = "BACK";
-  for (int i = 0; i < 4; ++i) {
+  for (std::size_t i = 0; i < 4; ++i) {
     char c = sType[i];
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     if (c != kBack[i]) return false;

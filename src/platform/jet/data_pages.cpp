@@ -2,18 +2,19 @@
 
 #include <cstring>
 
+#include "platform/jet/jet_format.h"
+
 namespace vantrel::jet {
 
 DataPages::DataPages(std::string_view bytes, std::size_t page_size) {
-  constexpr unsigned char kDataPage = 0x01;
   if (page_size < 8) return;
   const std::size_t pages = bytes.size() / page_size;
   const auto* base = reinterpret_cast<const unsigned char*>(bytes.data());
   for (std::size_t p = 1; p < pages; ++p) {
     const unsigned char* page = base + p * page_size;
-    if (page[0] != kDataPage) continue;
+    if (page[0] != kDataPageType) continue;
     if (std::memcmp(page + 4, "LVAL", 4) == 0) continue;
-    const std::uint32_t owner = page[4] | (page[5] << 8) | (page[6] << 16) | (static_cast<std::uint32_t>(page[7]) << 24);
+    const std::uint32_t owner = Le32(page + 4);
     if (owner == 0) continue;
     pages_[owner].push_back(static_cast<std::uint32_t>(p));
   }

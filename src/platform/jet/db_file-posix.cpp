@@ -48,7 +48,7 @@ class PosixDbFile final : public DbFileHandle {
                              const std::string& path) override {
     std::size_t done = 0;
     while (done < size) {
-      const ssize_t got = ::pread(fd_, into + done, size - done, static_cast<off_t>(offset + done));
+      const ssize_t got = ::pread(fd_, into + done, size - done, static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
       if (got < 0) {
         if (errno == EINTR) continue;
         return Status(ErrorCode::kIo, path + ": reading the database file failed: " + std::strerror(errno));

@@ -71,14 +71,15 @@ struct JetFile::Impl {
     Add(kCatalog, kCatalogPage);
     auto layout = Layout(kCatalog);
     if (!layout.ok()) return layout.status();
-    int id = -1, name = -1, type = -1;
     const auto& columns = layout.value()->columns;
+    const std::size_t none = columns.size();
+    std::size_t id = none, name = none, type = none;
     for (std::size_t i = 0; i < columns.size(); ++i) {
-      if (EqualNoCase(columns[i].name, "Id")) id = static_cast<int>(i);
-      if (EqualNoCase(columns[i].name, "Name")) name = static_cast<int>(i);
-      if (EqualNoCase(columns[i].name, "Type")) type = static_cast<int>(i);
+      if (EqualNoCase(columns[i].name, "Id")) id = i;
+      if (EqualNoCase(columns[i].name, "Name")) name = i;
+      if (EqualNoCase(columns[i].name, "Type")) type = i;
     }
-    if (id < 0 || name < 0 || type < 0)
+    if (id == none || name == none || type == none)
       return Status(ErrorCode::kInvalidInput, file_name + ": the table catalog is damaged or unreadable");
     std::vector<std::pair<std::string, std::uint32_t>> found;
     VANTREL_RETURN_IF_ERROR(Rows(kCatalog, [&](const std::vector<DbValue>& row) {

@@ -1,24 +1,21 @@
 #include "platform/jet/page_checks.h"
 
+#include "platform/jet/jet_format.h"
+
 namespace vantrel::jet {
 namespace {
 
-constexpr unsigned char kDataPage = 0x01;
 constexpr std::uint32_t kOffsetMask = 0x1FFF;
 // An inline map starts with its type byte and the first page its bitmap covers.
 constexpr std::size_t kInlineMapHead = 5;
 
-std::uint32_t Le16(const unsigned char* p) { return p[0] | (p[1] << 8); }
-std::uint32_t Le32(const unsigned char* p) {
-  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
 
 }  // namespace
 
 std::string CheckRow(PageBytes page, std::size_t row_count_offset, std::uint32_t row,
                      std::size_t* start, std::size_t* end) {
   if (!page.data || page.size < row_count_offset + 2) return "page unreadable";
-  if (page.data[0] != kDataPage) return "not a data page";
+  if (page.data[0] != kDataPageType) return "not a data page";
   const std::size_t rows = Le16(page.data + row_count_offset);
   const std::size_t table_end = row_count_offset + 2 + rows * 2;
   if (table_end > page.size) return "row table overflows its page";
