@@ -1,6 +1,8 @@
 // frmVantrelP's site settings: FetchWebParam and sVersion, read from the dispatch database.
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "common/number_text.h"
 #include "common/z5common32.h"
@@ -63,15 +65,20 @@ Status frmVantrelP::ReadWebParam() {
   if (auto rs = db_.Query("SELECT * FROM IncidentType ORDER BY IncidentTypeID"); rs.ok()) {
     Snapshot& rows = **rs;
     for (; !rows.EndOfFile(); rows.MoveNext()) {
+      if (types == std::numeric_limits<std::int16_t>::max()) {
+        if (first_error.empty()) first_error = "more than 32767 incident types";
+        break;
+      }
       ++types;
-      type_names.resize(std::max<std::size_t>(type_names.size(), types + 1));
+      const auto at = static_cast<std::size_t>(types);
+      type_names.resize(std::max(type_names.size(), at + 1));
       type_ids.resize(type_names.size());
       auto describe = rows.Text("Describe");
       if (!describe.ok() && first_error.empty()) first_error = describe.status().message();
-      type_names[types] = describe.ok() ? *describe : std::string();
+      type_names[at] = describe.ok() ? *describe : std::string();
       auto id = rows.Value("IncidentTypeID");
       if (!id.ok() && first_error.empty()) first_error = id.status().message();
-      type_ids[types] = id.ok() ? Z5Common32::RoundToInt32(DbValueNumber(*id)) : 0;
+      type_ids[at] = id.ok() ? Z5Common32::RoundToInt32(DbValueNumber(*id)) : 0;
     }
     rows.Close();
   } else if (first_error.empty()) {
@@ -107,7 +114,7 @@ Status frmVantrelP::ReadWebParam() {
   std::int32_t year = today.year;
   iMonth.fill(0);
   lYear.fill(0);
-  for (int i = 1; i <= 12; ++i) {
+  for (std::size_t i = 1; i <= 12; ++i) {
     iMonth[i] = month;
     lYear[i] = year;
     if (--month == 0) {

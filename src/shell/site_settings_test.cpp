@@ -181,6 +181,27 @@ TEST(FetchWebParam, SettingsThatDoNotReadWholeLeaveTheLastGoodOnes) {
   }
 }
 
+// The type count is a 16-bit number: a damaged or hostile file with more incident types
+// than it can count is refused, not counted round into a negative size.
+TEST(FetchWebParam, MoreIncidentTypesThanTheCountHoldsAreRefused) {
+  FormRig rig;
+  ASSERT_TRUE(rig.form->FetchWebParam().ok());
+  FixtureData many;
+  many.types.clear();
+  for (std::int32_t id = 1; id <= 32768; ++id) many.types.emplace_back(id, "T");
+  rig.Rewrite(many);
+  const Status read = rig.form->FetchWebParam();
+  EXPECT_EQ("Site settings not fully read: more than 32767 incident types", read.message());
+  EXPECT_EQ(2, rig.form->iTypes);
+  EXPECT_EQ((std::vector<std::string>{"", "Medical", "Fire"}), rig.form->sTypes);
+
+  many.types.pop_back();
+  rig.Rewrite(many);
+  ASSERT_TRUE(rig.form->FetchWebParam().ok());
+  EXPECT_EQ(32767, rig.form->iTypes);
+  EXPECT_EQ(32768u, rig.form->sTypes.size());
+}
+
 // The README promises that an empty FeedHost means no feed server: with WebR on, the site
 // then goes to the centre's own server alone, which is said once and is no failure.
 TEST(FetchWebParam, WebROnWithoutAFeedServerIsSaidOnceAndIsNoFailure) {

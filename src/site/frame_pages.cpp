@@ -143,7 +143,7 @@ Status BuildTypes(SiteHost& host) {
   VANTREL_RETURN_IF_ERROR(OpenBodyPage(state, page, "types"));
   // The type pages are named by IncidentTypeID, so each link takes its type's own ID: the
   // IDs need not run 1, 2, 3 without gaps.
-  for (std::int16_t i = 2; i <= state.iTypes; ++i) {
+  for (int i = 2; i <= state.iTypes; ++i) {
     const auto at = static_cast<std::size_t>(i);
     if (at >= state.sTypes.size() || at >= state.lTypeIDs.size()) break;
     VANTREL_RETURN_IF_ERROR(ShowLink(state, page, "inctype" + IntText(state.lTypeIDs[at]),
