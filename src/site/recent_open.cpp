@@ -121,7 +121,7 @@ Status RecentOpen42(SiteHost& host, std::int16_t mode) {
   // The rule of a column comes from its plain header; the page shows it escaped, since the
   // field names come from the database.
   std::vector<std::string> headers(state.sHead.size());
-  for (std::int16_t c = 1; c <= state.iCols; ++c) {
+  for (int c = 1; c <= state.iCols; ++c) {
     const auto i = static_cast<std::size_t>(c);
     headers[i] = RecentOpenHeader(state.sFields[i]);
     state.sHead[i] = EscapeHtml(headers[i]);
@@ -140,11 +140,11 @@ Status RecentOpen42(SiteHost& host, std::int16_t mode) {
     const bool masked = *type == kLawEnforcement;
     Result<std::string> id = main.Text("IncidentID");
     if (!id.ok()) return id.status();
-    for (std::int16_t c = 1; c <= state.iCols; ++c) {
+    for (int c = 1; c <= state.iCols; ++c) {
       Result<std::string> cell =
           FillCell(host, headers[static_cast<std::size_t>(c)], main, *id, masked);
       if (!cell.ok()) return cell.status();
-      GridCell(state, c, state.lRows) = std::move(*cell);
+      GridCell(state, static_cast<std::int16_t>(c), state.lRows) = std::move(*cell);
     }
     snapshot.MoveNext();
     host.DoEvents();

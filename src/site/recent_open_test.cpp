@@ -220,6 +220,27 @@ TEST_F(RecentOpenTest, NoConfiguredColumnsStillGivesOneRowPerIncident) {
   EXPECT_EQ(5, state().lRows);
 }
 
+// The grid counts its columns in 16 bits: a VTFields table longer than that shows the first
+// 32767 fields, and the column loops end there instead of counting round.
+TEST_F(RecentOpenTest, MoreFieldsThanTheGridHoldsShowTheFirst32767) {
+  Open(Fixture());
+  state().sFields.assign(32769, "Name");
+  state().sFields[0].clear();
+  ASSERT_TRUE(RecentOpen42(host_, 1).ok());
+  EXPECT_EQ(32767, state().iCols);
+  EXPECT_EQ(5, state().lRows);
+  EXPECT_EQ("Ridge Fire", GridCell(state(), 32767, 1));
+  EXPECT_EQ("Chest pain", GridCell(state(), 32767, 5));
+  ASSERT_TRUE(SaveArray(host_, "recent", "Recent Incidents").ok());
+  const std::string page = ReadFile(dir_.path() / "KXTSTrecent.htm");
+  std::size_t cells = 0;
+  for (std::size_t at = page.find("<font size=\"2\">Ridge Fire<"); at != std::string::npos;
+       at = page.find("<font size=\"2\">Ridge Fire<", at + 1))
+    ++cells;
+  EXPECT_EQ(32767u, cells);
+  EXPECT_EQ("</TABLE>\r\n</BODY>\r\n</HTML>\r\n", page.substr(page.size() - 28));
+}
+
 TEST_F(RecentOpenTest, AFailingQueryEndsTheTableWithTheRowsSoFar) {
   DispatchFixture fixture = Fixture();
   fixture.omit = {"FireInfo"};

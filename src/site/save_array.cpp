@@ -29,7 +29,7 @@ Status SaveArray(SiteHost& host, const std::string& sName, const std::string& sT
   host.DoEvents();
 
   VANTREL_RETURN_IF_ERROR(page.WriteLine("<TR>"));
-  for (std::int16_t c = 1; c <= state.iCols; ++c) {
+  for (int c = 1; c <= state.iCols; ++c) {
     VANTREL_RETURN_IF_ERROR(page.WriteLine("<TD align=center bgColor=\"#eeeeee\">" +
                                            state.sHead[static_cast<std::size_t>(c)] + "</TD>"));
   }
@@ -37,8 +37,8 @@ Status SaveArray(SiteHost& host, const std::string& sName, const std::string& sT
 
   for (std::int32_t r = 1; r <= state.lRows; ++r) {
     VANTREL_RETURN_IF_ERROR(page.WriteLine("<TR>"));
-    for (std::int16_t c = 1; c <= state.iCols; ++c) {
-      std::string& cell = GridCell(state, c, r);
+    for (int c = 1; c <= state.iCols; ++c) {
+      std::string& cell = GridCell(state, static_cast<std::int16_t>(c), r);
       if (cell.empty()) cell = ".";
       // In three pieces: the cell is not copied into a line of its own first.
       VANTREL_RETURN_IF_ERROR(page.Write("<TD align=\"CENTER\" bgcolor=\"#FFFFCC\"><font size=\"2\">"));
