@@ -1,5 +1,7 @@
 #include "site/db_rows.h"
 
+#include <algorithm>
+
 #include "site/general_date.h"
 
 namespace vantrel::site {
@@ -31,6 +33,20 @@ Status ForEachRow(SiteHost& host, const std::string& sql,
   }
   snapshot.Close();
   return status;
+}
+
+Status ForEachRowOfIncident(SiteHost& host, std::string_view before, const std::string& incident_id,
+                            std::string_view after,
+                            const std::function<Status(const RowText&)>& each) {
+  const std::string_view digits =
+      std::string_view(incident_id).substr(!incident_id.empty() && incident_id[0] == '-' ? 1 : 0);
+  if (digits.empty() ||
+      !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return Status::Ok();
+  std::string sql(before);
+  sql += incident_id;
+  sql += after;
+  return ForEachRow(host, sql, each);
 }
 
 Result<std::string> KeyedRow::Text(std::string_view field) const {

@@ -33,6 +33,13 @@ class RowText {
 Status ForEachRow(SiteHost& host, const std::string& sql,
                   const std::function<Status(const RowText&)>& each);
 
+// ForEachRow of |before| + |incident_id| + |after|. The ID was read from a row of the file,
+// whose IncidentID column may hold any text, so it goes into the statement only as a whole
+// number (digits, after a minus sign or not); any other ID looks up no rows.
+Status ForEachRowOfIncident(SiteHost& host, std::string_view before, const std::string& incident_id,
+                            std::string_view after,
+                            const std::function<Status(const RowText&)>& each);
+
 // The row a keyed table's last successful Seek found, read as text.
 class KeyedRow {
  public:

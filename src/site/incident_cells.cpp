@@ -26,13 +26,13 @@ Result<std::string> IncidentNumberCell(SiteHost& host, const RowText& row, const
   VANTREL_FIELD_TEXT(agency, row, "AgencyCode");
   VANTREL_FIELD_TEXT(number, row, "IncidentNum");
   std::string cell = EscapeHtml(agency) + "-" + EscapeHtml(number);
-  Status status = ForEachRow(
-      host, "SELECT * FROM IncidentJobCode WHERE IncidentID = " + id + " ORDER BY Sequence",
-      [&](const RowText& job) -> Status {
-        VANTREL_FIELD_TEXT(code, job, "Describe");
-        cell += "<br>" + EscapeHtml(code);
-        return Status::Ok();
-      });
+  Status status =
+      ForEachRowOfIncident(host, "SELECT * FROM IncidentJobCode WHERE IncidentID = ", id,
+                           " ORDER BY Sequence", [&](const RowText& job) -> Status {
+                             VANTREL_FIELD_TEXT(code, job, "Describe");
+                             cell += "<br>" + EscapeHtml(code);
+                             return Status::Ok();
+                           });
   if (!status.ok()) return status;
   return cell;
 }

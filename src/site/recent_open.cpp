@@ -46,42 +46,42 @@ Result<std::string> FillCell(SiteHost& host, const std::string& header, const Ro
   Status status;
   if (header == "Acres") {
     bool first = true;
-    status = ForEachRow(host, "SELECT Acres, IAcres FROM FireInfo WHERE IncidentID = " + id,
-                        [&](const RowText& row) -> Status {
-                          if (!first) return Status::Ok();
-                          first = false;
-                          VANTREL_FIELD_TEXT(initial, row, "IAcres");
-                          VANTREL_FIELD_TEXT(acres, row, "Acres");
-                          cell = Z5Common32::LeadingNumber(acres) > 0 ? acres : initial;
-                          return Status::Ok();
-                        });
+    status =
+        ForEachRowOfIncident(host, "SELECT Acres, IAcres FROM FireInfo WHERE IncidentID = ", id, "",
+                             [&](const RowText& row) -> Status {
+                               if (!first) return Status::Ok();
+                               first = false;
+                               VANTREL_FIELD_TEXT(initial, row, "IAcres");
+                               VANTREL_FIELD_TEXT(acres, row, "Acres");
+                               cell = Z5Common32::LeadingNumber(acres) > 0 ? acres : initial;
+                               return Status::Ok();
+                             });
   } else if (header == "Fuels") {
     bool first = true;
-    status = ForEachRow(host, "SELECT IFuels FROM FireInfo WHERE IncidentID = " + id,
-                        [&](const RowText& row) -> Status {
-                          if (!first) return Status::Ok();
-                          first = false;
-                          VANTREL_FIELD_TEXT(fuels, row, "IFuels");
-                          cell = fuels;
-                          return Status::Ok();
-                        });
+    status = ForEachRowOfIncident(host, "SELECT IFuels FROM FireInfo WHERE IncidentID = ", id, "",
+                                  [&](const RowText& row) -> Status {
+                                    if (!first) return Status::Ok();
+                                    first = false;
+                                    VANTREL_FIELD_TEXT(fuels, row, "IFuels");
+                                    cell = fuels;
+                                    return Status::Ok();
+                                  });
   } else if (header == "Resources") {
-    status = ForEachRow(
-        host,
-        "SELECT ResourceCode FROM Resource WHERE IncidentID = " + id + " ORDER BY ResourceCode",
+    status = ForEachRowOfIncident(host, "SELECT ResourceCode FROM Resource WHERE IncidentID = ", id,
+                                  " ORDER BY ResourceCode", [&](const RowText& row) -> Status {
+                                    VANTREL_FIELD_TEXT(code, row, "ResourceCode");
+                                    cell += " " + code;
+                                    return Status::Ok();
+                                  });
+  } else if (header == "IC") {
+    status = ForEachRowOfIncident(
+        host, "SELECT ICName, ICEffective FROM IncidentIC WHERE IncidentID = ", id, "",
         [&](const RowText& row) -> Status {
-          VANTREL_FIELD_TEXT(code, row, "ResourceCode");
-          cell += " " + code;
+          VANTREL_FIELD_TEXT(name, row, "ICName");
+          VANTREL_FIELD_TEXT(effective, row, "ICEffective");
+          cell = name + " Effective " + effective;
           return Status::Ok();
         });
-  } else if (header == "IC") {
-    status = ForEachRow(host, "SELECT ICName, ICEffective FROM IncidentIC WHERE IncidentID = " + id,
-                        [&](const RowText& row) -> Status {
-                          VANTREL_FIELD_TEXT(name, row, "ICName");
-                          VANTREL_FIELD_TEXT(effective, row, "ICEffective");
-                          cell = name + " Effective " + effective;
-                          return Status::Ok();
-                        });
   }
   if (!status.ok()) return status;
   return EscapeHtml(cell);
@@ -152,6 +152,5 @@ Status RecentOpen42(SiteHost& host, std::int16_t mode) {
   snapshot.Close();
   return Status::Ok();
 }
-
 
 }  // namespace vantrel::site

@@ -241,6 +241,38 @@ TEST_F(RecentOpenTest, MoreFieldsThanTheGridHoldsShowTheFirst32767) {
   EXPECT_EQ("</TABLE>\r\n</BODY>\r\n</HTML>\r\n", page.substr(page.size() - 28));
 }
 
+// A file may declare IncidentID as text; an ID that is not a whole number is never pasted
+// into the look-ups of its cells, which then find nothing.
+TEST_F(RecentOpenTest, AnIncidentIdThatIsNotANumberLooksUpNothing) {
+  DispatchFixture fixture = Fixture();
+  fixture.incident.columns[0] = {"IncidentID", jet_writer::ColumnType::kText, 255};
+  for (auto& row : fixture.incident.rows)
+    row[0] = std::to_string(std::get<std::int64_t>(row[0]));
+  const struct {
+    const char* id;
+    const char* number;
+  } kCases[] = {{"0 OR 1=1", "KXA-0110"}, {"110", "KXA-0110"}, {"-110", "KXA-0110"},
+                {"11 0", "KXA-0110"},     {"", "KXA-0110"}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string("IncidentID \"") + c.id + "\"");
+    fixture.incident.rows[9][0] = std::string(c.id);  // Brush Fire, with fire info F4
+    Open(fixture);
+    state().sFields = {"", "Name", "Inc #", "Acres", "Fuels", "Resources", "IC"};
+    ASSERT_TRUE(RecentOpen42(host_, 1).ok());
+    ASSERT_EQ(5, state().lRows);
+    EXPECT_EQ("Brush Fire", GridCell(state(), 1, 2));
+    const bool found = std::string(c.id) == "110";
+    EXPECT_EQ(c.number, GridCell(state(), 2, 2));
+    EXPECT_EQ(found ? "1.5" : "", GridCell(state(), 3, 2));
+    EXPECT_EQ("", GridCell(state(), 4, 2));
+    EXPECT_EQ("", GridCell(state(), 5, 2));
+    EXPECT_EQ("", GridCell(state(), 6, 2));
+    // The other incidents keep their look-ups.
+    EXPECT_EQ("KXA-0101<br>FS&amp;1<br>P4K2", GridCell(state(), 2, 1));
+    EXPECT_EQ(" A7 B3 E12", GridCell(state(), 5, 1));
+  }
+}
+
 TEST_F(RecentOpenTest, AFailingQueryEndsTheTableWithTheRowsSoFar) {
   DispatchFixture fixture = Fixture();
   fixture.omit = {"FireInfo"};

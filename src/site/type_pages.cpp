@@ -29,19 +29,19 @@ Status FireCells(SiteHost& host, const std::string& id) {
   acres_cell = ".";
   fire_cell = ".";
   bool first = true;
-  return ForEachRow(host, "SELECT FireNum, Acres FROM FireInfo WHERE IncidentID = " + id,
-                    [&](const RowText& row) -> Status {
-                      if (!first) return Status::Ok();
-                      first = false;
-                      VANTREL_FIELD_TEXT(acres, row, "Acres");
-                      const double value = Z5Common32::LeadingNumber(acres);
-                      if (value > 0)
-                        acres_cell =
-                            NumberText(Z5Common32::RoundSng(static_cast<float>(value), 2), 7);
-                      VANTREL_FIELD_TEXT(fire_num, row, "FireNum");
-                      if (!fire_num.empty()) fire_cell = EscapeHtml(fire_num);
-                      return Status::Ok();
-                    });
+  return ForEachRowOfIncident(host, "SELECT FireNum, Acres FROM FireInfo WHERE IncidentID = ", id,
+                              "", [&](const RowText& row) -> Status {
+                                if (!first) return Status::Ok();
+                                first = false;
+                                VANTREL_FIELD_TEXT(acres, row, "Acres");
+                                const double value = Z5Common32::LeadingNumber(acres);
+                                if (value > 0)
+                                  acres_cell = NumberText(
+                                      Z5Common32::RoundSng(static_cast<float>(value), 2), 7);
+                                VANTREL_FIELD_TEXT(fire_num, row, "FireNum");
+                                if (!fire_num.empty()) fire_cell = EscapeHtml(fire_num);
+                                return Status::Ok();
+                              });
 }
 
 // One incident row of the current type's page.
