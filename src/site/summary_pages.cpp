@@ -57,7 +57,9 @@ Status BuildYTD(SiteHost& host) {
   sql += " GROUP BY IncidentType.Describe ";
   sql += " ORDER BY IncidentType.Describe ";
 
-  std::int32_t total = 0;
+  // Wide enough for any sum of 32-bit counts: IncidentType need not hold each ID once, and
+  // a repeated type multiplies the joined rows.
+  std::int64_t total = 0;
   VANTREL_RETURN_IF_ERROR(ForEachRow(host, sql, [&](const RowText& row) -> Status {
     Result<double> count = row.Number("Ct");
     if (!count.ok()) return count.status();
