@@ -85,12 +85,15 @@ void QtView::AttachForm(FormEvents& form) {
   }
 }
 
-// A text wider than its label is elided and shown whole in the label's tool tip.
+// A text wider than its label is elided and shown whole in the label's tool tip. Qt takes a
+// tool tip that looks like markup as rich text, and these texts quote the database: the tip
+// is always rich text, with the text escaped and on one line.
 void QtView::ShowElided(QLabel* label, const std::string& text, Qt::TextElideMode mode) {
   const QString full = FromUtf8(text);
   const QString shown = label->fontMetrics().elidedText(full, mode, label->contentsRect().width());
   label->setText(shown);
-  label->setToolTip(shown == full ? QString() : full);
+  label->setToolTip(
+      shown == full ? QString() : "<p style=\"white-space:pre\">" + full.toHtmlEscaped() + "</p>");
 }
 
 void QtView::SetStatus(const std::string& text) {

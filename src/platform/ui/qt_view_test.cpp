@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QTimer>
 #include <memory>
 #include <string>
@@ -123,7 +124,8 @@ TEST_F(QtViewTest, LongTextsAreElidedWithTheWholeTextAsToolTip) {
       "Slot 2 failed: cannot upload KXDEMOrecent.htm to ftp://web.example/site: the server refused "
       "the file (553 Could not create file)";
   const std::string long_address =
-      "View At: http://www.example.org/a/very/long/path/to/the/public/site/of/the/centre?Vantrel=DEMO";
+      "View At: "
+      "http://www.example.org/a/very/long/path/to/the/public/site/of/the/centre?Vantrel=DEMO";
   const QString ellipsis(QChar(0x2026));
   struct Case {
     const char* name;
@@ -137,6 +139,8 @@ TEST_F(QtViewTest, LongTextsAreElidedWithTheWholeTextAsToolTip) {
       {"short address", "View At: http://x/?Vantrel=A", false, false},
       {"long address", long_address, false, true},
       {"markup is text", "<b>bold</b> <img src=x>", true, false},
+      {"long markup is text",
+       "Slot 2 failed: <font color=red size=7>SITE MOVED</font> " + long_error, true, true},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -156,7 +160,9 @@ TEST_F(QtViewTest, LongTextsAreElidedWithTheWholeTextAsToolTip) {
       EXPECT_TRUE(label->toolTip().isEmpty());
       continue;
     }
-    EXPECT_EQ(full, label->toolTip());
+    QTextDocument tip;
+    tip.setHtml(label->toolTip());
+    EXPECT_EQ(full, tip.toPlainText()) << label->toolTip().toStdString();
     ASSERT_TRUE(shown.contains(ellipsis)) << shown.toStdString();
     const QString before = shown.left(shown.indexOf(ellipsis));
     const QString after = shown.mid(shown.indexOf(ellipsis) + 1);
