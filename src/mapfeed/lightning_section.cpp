@@ -38,7 +38,8 @@ Status WriteLightning(MapFile& file, MapSession& session, const MapPlace& place,
     file.Line(19, "Date: " + KmlText(when));
     file.Line(6, "</description>");
     file.Line(6, "<styleUrl>#LightningStyle</styleUrl>");
-    WritePointAndEnd(file, vantrel::NumberText(-std::fabs(longitude)), KmlText(lat));
+    WritePointAndEnd(file, vantrel::NumberText(-std::fabs(longitude)),
+                     StoredLatitude(lat, latitude));
   }
   rows.Close();
   return Status::Ok();

@@ -533,6 +533,16 @@ TEST_F(BuildEarthTest, TextThatWouldBreakTheDocument) {
        IncidentMark("KXA-26-1", "Ridge Fire 03/06/2026 10:30", "Wildland Fire", "  az",
                     "-120,45,0") +
            Station(1, "-118,46,0")},
+      {"a Lat that would add a point or an altitude is written as its number",
+       [](MapFixture& f) {
+         f.Param("VTDays", 1.0, kNull);
+         f.Station(1, Text("46 -10,10"), Text("118"));
+         f.Station(2, Text("4.7e1"), Text("117"));
+         f.Station(3, Text(" 48"), Text("116"));
+         f.Strike(DateTime{2026, 3, 7, 9, 15, 0}, Text("44.125,99"), Text("119.5"));
+       },
+       Station(1, "-118,46,0") + Station(2, "-117,4.7e1,0") + Station(3, "-116,48,0") +
+           StrikeMark("+", "3/7/2026 9:15:00 AM", "-119.5,44.125,0")},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);

@@ -1,6 +1,8 @@
 #include "mapfeed/kml_text.h"
 #include "mapfeed/map_sections.h"
 
+#include "common/number_text.h"
+
 namespace GoogleEarth {
 
 bool OnEarth(double latitude, double longitude) {
@@ -39,6 +41,32 @@ void WriteStyles(MapFile& file, MapKind kind, const std::string& map_service_add
   for (const Style& style : kIncidentMapStyles) write(style);
   if (kind == MapKind::kLocalMap)
     for (const Style& style : kResourceStyles) write(style);
+}
+
+std::string StoredLatitude(const std::string& stored, double value) {
+  std::size_t at = 0;
+  auto digits = [&] {
+    const std::size_t from = at;
+    while (at < stored.size() && stored[at] >= '0' && stored[at] <= '9') ++at;
+    return at - from;
+  };
+  auto sign = [&] {
+    if (at < stored.size() && (stored[at] == '-' || stored[at] == '+')) ++at;
+  };
+  sign();
+  std::size_t mantissa = digits();
+  if (at < stored.size() && stored[at] == '.') {
+    ++at;
+    mantissa += digits();
+  }
+  bool plain = mantissa > 0;
+  if (plain && at < stored.size() && (stored[at] == 'e' || stored[at] == 'E')) {
+    ++at;
+    sign();
+    plain = digits() > 0;
+  }
+  if (plain && at == stored.size()) return stored;
+  return vantrel::NumberText(value);
 }
 
 void WritePointAndEnd(MapFile& file, const std::string& longitude, const std::string& latitude) {

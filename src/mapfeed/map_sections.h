@@ -29,6 +29,11 @@ void WriteStyles(MapFile& file, MapKind kind, const std::string& map_service_add
 // |longitude| and |latitude| are written as given (already as text, escaped).
 void WritePointAndEnd(MapFile& file, const std::string& longitude, const std::string& latitude);
 
+// A latitude field's text for the coordinates line: as stored when it is a plain number (a
+// sign, digits, a decimal point, an exponent), else |value|, the number read from it. Other
+// text, with blanks or commas, would add points or an altitude to the placemark.
+std::string StoredLatitude(const std::string& stored, double value);
+
 // Incidents by |selection| (1 the last four days, 2 open, other all), none when |vt_map| is
 // 0, newest first.
 vantrel::Status WriteIncidents(MapFile& file, MapSession& session, const MapPlace& place,

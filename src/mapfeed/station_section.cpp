@@ -39,7 +39,8 @@ Status WriteStations(MapFile& file, MapSession& session, const MapPlace& place,
     file.Line(19, KmlText(comment));
     file.Line(6, "</description>");
     file.Line(6, "<styleUrl>#stationStyle</styleUrl>");
-    WritePointAndEnd(file, vantrel::NumberText(-std::fabs(longitude)), KmlText(lat));
+    WritePointAndEnd(file, vantrel::NumberText(-std::fabs(longitude)),
+                     StoredLatitude(lat, latitude));
   }
   rows.Close();
   return Status::Ok();
