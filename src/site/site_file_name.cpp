@@ -5,7 +5,9 @@
 namespace vantrel::site {
 namespace {
 
-constexpr std::string_view kForbidden = "/\\<>:\"|?*";
+// What a file name cannot hold on either platform, and what would change the meaning of the
+// pages' relative links to the name ("#" starts a fragment, "%" an escape).
+constexpr std::string_view kForbidden = "/\\<>:\"|?*#%";
 
 // The name as it appears in a message: control characters become \xNN so a status line
 // or log never carries them raw.

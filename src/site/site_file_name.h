@@ -11,7 +11,7 @@
 namespace vantrel::site {
 
 // Ok when |part| can be part of a plain file name: no path separator (/ or \), no "..",
-// no control character and none of < > : " | ? *. Otherwise kInvalidInput with
+// no control character and none of < > : " | ? * # %. Otherwise kInvalidInput with
 // "refusing unsafe site file name ..." quoting the offending text.
 Status CheckSiteNamePart(std::string_view part);
 

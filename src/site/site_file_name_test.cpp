@@ -40,6 +40,8 @@ TEST(CheckSiteFileName, RefusesNamesThatLeaveTheFolderOrCannotBeFileNames) {
       {"KX|", "a"},
       {"KX?", "a"},
       {"KX*", "a"},
+      {"KXA#B", "recent"},
+      {"KXA%41", "recent"},
       {"KX\x7f", "a"},
       {"KX\xC2\x9B", "a"},
       {"", ""},
