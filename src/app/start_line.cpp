@@ -18,6 +18,8 @@ std::string WithoutAccount(const std::string& address) {
   const auto scheme_end = address.find("://");
   const std::size_t host_start = scheme_end == std::string::npos ? 0 : scheme_end + 3;
   const auto path_start = address.find('/', host_start);
+  if (path_start != std::string::npos && address.find('@', path_start) != std::string::npos)
+    return "(not shown: an \"@\" after a \"/\" may end a password)";
   const auto at = address.rfind('@', path_start == std::string::npos ? std::string::npos : path_start);
   if (at == std::string::npos || at < host_start) return address;
   return address.substr(0, host_start) + address.substr(at + 1);

@@ -10,6 +10,8 @@
 namespace vantrel::app {
 
 // |address| without the "user:password@" part of a "scheme://user:password@host/..." form.
+// An "@" after the first "/" may be the end of a password that holds a "/": such an address
+// is not shown at all.
 std::string WithoutAccount(const std::string& address);
 
 // "settings /etc/vantrel/vantrel.ini, dispatch folder /srv/korvex, working folder /var/lib/

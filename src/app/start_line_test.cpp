@@ -13,7 +13,9 @@ TEST(WithoutAccount, DropsTheAccountOnly) {
   const Case kCases[] = {
       {"ftp://map:s3cret@feed.example:2121/dir", "ftp://feed.example:2121/dir"},
       {"ftps://map@feed.example/", "ftps://feed.example/"},
-      {"ftp://feed.example/dir/a@b", "ftp://feed.example/dir/a@b"},
+      {"ftp://demo:se/cret@127.0.0.1", "(not shown: an \"@\" after a \"/\" may end a password)"},
+      {"ftp://feed.example/dir/a@b", "(not shown: an \"@\" after a \"/\" may end a password)"},
+      {"ftp://p@ss:w@rd@feed.example/dir", "ftp://feed.example/dir"},
       {"user:pw@feed.example", "feed.example"},
       {"feed.example", "feed.example"},
       {"file:///srv/feed", "file:///srv/feed"},
