@@ -22,7 +22,8 @@ Result<CommandLine> ParseCommandLine(int argc, const char* const* argv) {
     } else if (arg == "--version") {
       out.version = true;
     } else if (arg == "--config") {
-      if (i + 1 >= argc) return Error(ErrorCode::kInvalidInput, "--config needs a file name");
+      if (i + 1 >= argc || argv[i + 1][0] == '\0')
+        return Error(ErrorCode::kInvalidInput, "--config needs a file name");
       out.config = argv[++i];
     } else if (arg.rfind("--config=", 0) == 0) {
       out.config = std::string(arg.substr(9));

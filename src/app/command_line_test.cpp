@@ -33,6 +33,7 @@ TEST(ParseCommandLine, ReadsEveryOptionAndRefusesOthers) {
   const Bad kBad[] = {
       {{"vantrel", "--config"}, "--config needs a file name"},
       {{"vantrel", "--config="}, "--config needs a file name"},
+      {{"vantrel", "--config", ""}, "--config needs a file name"},
       {{"vantrel", "--onse"}, "unknown option --onse (see --help)"},
   };
   for (const Bad& b : kBad) {

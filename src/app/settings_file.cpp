@@ -196,6 +196,8 @@ Result<LoadedSettings> ReadSettings(const std::string& path, bool must_exist, co
 
   std::error_code ec;
   if (fs::exists(file, ec)) {
+    if (fs::is_directory(file, ec))
+      return Error(ErrorCode::kInvalidInput, "the settings file " + path + " is a folder");
     std::ifstream in(file, std::ios::binary);
     if (!in) return Error(ErrorCode::kIo, "cannot read the settings file " + path);
     out.file_found = true;
@@ -212,8 +214,12 @@ Result<LoadedSettings> ReadSettings(const std::string& path, bool must_exist, co
       if (number == 1 && text.rfind("\xEF\xBB\xBF", 0) == 0) text = Trim(text.substr(3));
       if (text.empty() || text[0] == ';' || text[0] == '#') continue;
       if (text.front() == '[') {
-        if (text.back() != ']') return Error(ErrorCode::kInvalidInput, where + ": unclosed section name");
-        in_section = SameKey(Trim(text.substr(1, text.size() - 2)), "Vantrel");
+        // A comment may follow the section name.
+        const auto close = text.find(']');
+        const std::string after = close == std::string::npos ? "" : Trim(text.substr(close + 1));
+        if (close == std::string::npos || (!after.empty() && after[0] != ';' && after[0] != '#'))
+          return Error(ErrorCode::kInvalidInput, where + ": unclosed section name");
+        in_section = SameKey(Trim(text.substr(1, close - 1)), "Vantrel");
         saw_section = saw_section || in_section;
         saw_header = true;
         continue;
@@ -244,6 +250,7 @@ Result<LoadedSettings> ReadSettings(const std::string& path, bool must_exist, co
       if (key->secret && !value.empty()) holds_secret = true;
       VANTREL_RETURN_IF_ERROR(SetValue(out.settings, key->name, value, base, where));
     }
+    if (in.bad()) return Error(ErrorCode::kIo, "cannot read the settings file " + path);
     if (!saw_section && any_setting) {
       out.warnings.push_back("the settings file " + path +
                              " has no [Vantrel] section: none of its settings are used");

@@ -32,9 +32,9 @@ class SettingsFileTest : public ::testing::Test {
 TEST_F(SettingsFileTest, ReadsTheVantrelSectionAndTheEnvironmentWins) {
   const std::string path = Write(
       "\xEF\xBB\xBF; sample\r\n"
-      "[Other]\r\n"
+      "[Other] ; not ours\r\n"
       "FeedHost = ignored.example\r\n"
-      "[Vantrel]\r\n"
+      "[Vantrel]  # ours\r\n"
       "DispatchDir = data\r\n"
       "feedhost = ftp://feed.example:2121/\r\n"
       "FeedMapUser=map\r\n"
@@ -89,6 +89,7 @@ TEST_F(SettingsFileTest, RefusesWhatCannotBeUsed) {
       {"[Vantrel]\nReplyTimeout = 0\n", {}, "ReplyTimeout must be a whole number from 1 to 3600"},
       {"[Vantrel]\nFeedHost\n", {}, "vantrel.ini:2: expected KEY = VALUE"},
       {"[Vantrel\n", {}, "unclosed section"},
+      {"[Vantrel] main\n", {}, "vantrel.ini:1: unclosed section name"},
       {"", {{"VANTREL_PASSWORDSHIFT", "x"}}, "VANTREL_PASSWORDSHIFT: PasswordShift must be"},
       {"[Vantrel]\nFeedMapPass = \"s3cret\n", {}, "vantrel.ini:2: the value of FeedMapPass has no closing double quote"},
       {"[Vantrel]\nFeedMapUser = \"\n", {}, "vantrel.ini:2: the value of FeedMapUser has no closing double quote"},
@@ -175,6 +176,13 @@ TEST_F(SettingsFileTest, AMissingFileIsAnErrorOnlyWhenNamed) {
   got = ReadSettings(missing, true, {}, "/opt/vantrel", "/");
   ASSERT_FALSE(got.ok());
   EXPECT_EQ("settings file not found: " + missing, got.status().message());
+
+  // A folder is no settings file, named or not: it would read as an empty one.
+  for (const bool named : {true, false}) {
+    got = ReadSettings(dir_, named, {}, "/opt/vantrel", "/");
+    ASSERT_FALSE(got.ok());
+    EXPECT_EQ("the settings file " + dir_ + " is a folder", got.status().message());
+  }
 }
 
 // The example settings file of the package: read as it is it sets only DispatchDir; with
