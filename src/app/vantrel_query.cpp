@@ -67,7 +67,7 @@ int Usage(const std::string& message) {
 bool TakeOption(int argc, char** argv, int& i, std::string_view name, std::string& value, bool& missing) {
   const std::string_view arg = argv[i];
   if (arg == name) {
-    if (i + 1 >= argc) {
+    if (i + 1 >= argc || argv[i + 1][0] == '\0') {
       missing = true;
       return true;
     }
@@ -119,6 +119,8 @@ int main(int argc, char** argv) {
     const std::string cwd = std::filesystem::current_path(ec).string();
     auto loaded = vantrel::app::ReadSettings(config, true, vantrel::app::ProgramEnvironment(environ), "", cwd);
     if (!loaded.ok()) return Fail(kExitUsage, loaded.status().message());
+    for (const std::string& warning : loaded->warnings)
+      std::fprintf(stderr, "vantrel-query: %s\n", vantrel::VisibleText(warning).c_str());
     options.password = loaded->settings.DatabasePassword;
     options.general_date_pattern = loaded->settings.GeneralDateFormat;
     if (!loaded->settings.DispatchDir.empty()) options.path = loaded->settings.DispatchDir + "/Korvex.mdb";

@@ -25,6 +25,10 @@ TEST(VantrelQuery, ReadsWithItsOptionsAndRefusesTheRest) {
   const std::string config = dir + "/vantrel.ini";
   std::ofstream(config) << "[Vantrel]\nDispatchDir = " << dir << "\nDatabasePassword = s3cret\n";
   fs::permissions(config, fs::perms::owner_read | fs::perms::owner_write);
+  const std::string odd_config = dir + "/odd.ini";
+  std::ofstream(odd_config) << "[Vantrel]\nDispatchDir = " << dir
+                            << "\nDatabasePassword = s3cret\nColour = blue\n";
+  fs::permissions(odd_config, fs::perms::owner_read | fs::perms::owner_write);
   const std::string select = "SELECT ParamCode FROM Param WHERE ParamCode = 'CenterID'";
 
   struct Case {
@@ -49,6 +53,9 @@ TEST(VantrelQuery, ReadsWithItsOptionsAndRefusesTheRest) {
       {"unknown option", {"--bogus", select}, {}, 2, "", "vantrel-query: unknown option --bogus (see --help)"},
       {"no statement", {"--db", db}, {}, 2, "", "vantrel-query: no statement given"},
       {"--db without a value", {select, "--db"}, {}, 2, "", "--db needs a value"},
+      {"--config with an empty value", {"--config", "", select}, {}, 2, "", "--config needs a value"},
+      {"the settings file's warnings", {"--config", odd_config, select}, {}, 0,
+       "ParamCode\nCenterID\n", "vantrel-query: " + odd_config + ":4: unknown setting \"Colour\" ignored"},
       {"two statements", {select, select}, {}, 2, "", "give one statement only"},
       {"missing settings file", {"--config", dir + "/none.ini", select}, {}, 2, "", "settings file not found"},
   };
