@@ -145,6 +145,19 @@ Result<LoadedSettings> ApplyEnvironment(LoadedSettings out, const Environment& e
     if (it == env.end()) continue;
     VANTREL_RETURN_IF_ERROR(SetValue(out.settings, key.name, it->second, cwd, it->first));
   }
+  // A variable close to a setting's but not it (misspelt, or in other letter case) was
+  // surely meant as that setting: say so rather than ignore it without a word.
+  constexpr std::string_view kPrefix = "VANTREL_";
+  for (const auto& entry : env) {
+    const std::string& name = entry.first;
+    if (name == "VANTREL_CONFIG" || name.rfind(kPrefix, 0) != 0) continue;
+    const std::string bare = name.substr(kPrefix.size());
+    if (const SettingKey* key = FindKey(bare); key != nullptr && EnvName(key->name) == name) continue;
+    const std::string nearest = NearestKey(bare);
+    if (nearest.empty()) continue;
+    out.warnings.push_back("environment variable " + VisibleText(name) +
+                           " is not a setting and is ignored (did you mean " + EnvName(nearest) + "?)");
+  }
   return out;
 }
 

@@ -156,6 +156,24 @@ TEST_F(SettingsFileTest, SaysWhichSettingsAreNotUsed) {
   EXPECT_EQ("map", got->settings.FeedMapUser);
 }
 
+TEST_F(SettingsFileTest, SaysWhichEnvironmentVariablesLookMisspelt) {
+  const Environment env = {{"VANTREL_REPLYTIMOUT", "abc"},
+                           {"VANTREL_ReplyTimeout", "5"},
+                           {"VANTREL_CONFIG", "/etc/vantrel/vantrel.ini"},
+                           {"VANTREL_SHARED_DIR", "/work/shared"},
+                           {"VANTREL_STALLTIMEOUT", "7"}};
+  auto got = ReadSettings("", false, env, "/opt/vantrel", "/");
+  ASSERT_TRUE(got.ok()) << got.status().message();
+  EXPECT_EQ(7, got->settings.StallTimeout);
+  EXPECT_EQ(60, got->settings.ReplyTimeout);
+  EXPECT_EQ((std::vector<std::string>{
+                "environment variable VANTREL_REPLYTIMOUT is not a setting and is ignored (did you "
+                "mean VANTREL_REPLYTIMEOUT?)",
+                "environment variable VANTREL_ReplyTimeout is not a setting and is ignored (did you "
+                "mean VANTREL_REPLYTIMEOUT?)"}),
+            got->warnings);
+}
+
 TEST_F(SettingsFileTest, NoFileAndNoDefaultFolderLeaveDispatchDirEmpty) {
   auto got = ReadSettings("", false, {{"VANTREL_FEEDHOST", "feed.example"}}, "", "/");
   ASSERT_TRUE(got.ok());
