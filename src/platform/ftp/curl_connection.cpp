@@ -164,6 +164,10 @@ class CurlConnection : public FtpConnection {
     set(curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error_));
     set(curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "ftp"));
     set(curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L));
+    // Straight to the server, whatever ftp_proxy or all_proxy say: through an HTTP proxy
+    // libcurl would send the account to the proxy, drop TLS and skip the commands that rename
+    // an upload into place, and still report the upload done.
+    set(curl_easy_setopt(h, CURLOPT_PROXY, ""));
     set(curl_easy_setopt(h, CURLOPT_USERNAME, target.user.c_str()));
     set(curl_easy_setopt(h, CURLOPT_PASSWORD, target.password.c_str()));
     // libcurl reads 0 as "no limit"; an unattended program always wants one.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <chrono>
 #include <sstream>
@@ -145,6 +147,27 @@ TEST_F(FtpUploadTest, SeveralUploadsShareOneLogin) {
   EXPECT_EQ(4, CountCommands(account.log, "STOR"));
   EXPECT_EQ(1, CountCommands(account.log, "QUIT"));
   EXPECT_TRUE(std::count(log_lines_.begin(), log_lines_.end(), "> PASS ****") == 1);
+}
+
+// The variables libcurl would take a proxy from point at a port where nothing listens: an
+// upload that used them would fail.
+TEST_F(FtpUploadTest, AProxyInTheEnvironmentIsNotUsed) {
+  ServerProcess server;
+  const Account account = NewAccount("proxy");
+  START_OR_SKIP(server, account, {});
+  const std::string nowhere = "http://127.0.0.1:" + IntText(UnusedPort());
+  const char* kVariables[] = {"ftp_proxy", "FTP_PROXY", "all_proxy", "ALL_PROXY"};
+  for (const char* name : kVariables) ::setenv(name, nowhere.c_str(), 1);
+  auto factory = Factory();
+  auto connection = factory->Create();
+  const Status connected = Track(connection->Connect(Target("ftp", server.port())));
+  const Status uploaded = Track(connection->Upload(Local("a", "<html>\r\n"), kPage));
+  connection->Disconnect();
+  for (const char* name : kVariables) ::unsetenv(name);
+  ASSERT_TRUE(connected.ok()) << connected.message();
+  ASSERT_TRUE(uploaded.ok()) << uploaded.message();
+  EXPECT_EQ("<html>\r\n", ReadFile(account.home / kPage));
+  EXPECT_EQ(std::vector<std::string>{kPage}, FileNames(account.home));
 }
 
 TEST_F(FtpUploadTest, RefusesNamesOutsideTheFolderAndUploadsWhenNotConnected) {
