@@ -78,6 +78,13 @@ Status frmVantrelP::Tick() {
     if (Status read = FetchWebParam(); !read.ok()) ShowProblem(read.message());
   }
 
+  // Events ran above (status lines): a stop taken there, even one that already ended the
+  // program from a nested tick, ends this tick too instead of starting a cycle.
+  if (bExit || exited_) {
+    Status stopped = ExitOut();
+    pump_.DoEvents();
+    return stopped;
+  }
   view_.SetTimerEnabled(false);
   bBusy = true;
   cycle_ = CycleReport{};
@@ -112,9 +119,14 @@ Status frmVantrelP::RunCycle() {
                     : DescribeOpenFailure());
     return Status::Ok();
   }
-  // The site settings come from that state too.
+  // The site settings come from that state too; settings that do not read whole from it
+  // publish nothing, as on a settings tick.
   if (db_.StateId() != settings_state_) {
-    if (Status read = FetchWebParam(); !read.ok()) ShowLab(read.message());
+    if (Status read = FetchWebParam(); !read.ok()) {
+      for (std::int32_t slot : cycle_.due) Slots.BackOff(slot);
+      NoteProblem(read.message());
+      return Status::Ok();
+    }
   }
 
   const bool feed_ok = OpenConnection(Session::kMapFeed, FTPremote);
@@ -135,9 +147,12 @@ Status frmVantrelP::RunCycle() {
   FTPremote.reset();
   pump_.DoEvents();
 
-  bool remote_ok = feed_ok;
+  // With WebR off the map feed's connect stands for the remote result, as long as the site
+  // goes to no server at all. With WebL on it is no site connection: counting it would build
+  // every due page while the centre's server is down, upload none and mark them all done.
   // Without a feed server the site goes to the centre's server alone (said once, when the
   // settings were read).
+  bool remote_ok = bWebL ? false : feed_ok;
   if (bWebR) {
     remote_ok = false;
     if (!settings_.FeedHost.empty())

@@ -150,6 +150,25 @@ TEST(Timer1, NoConnectionLeavesTheSlotsDueForTheNextTick) {
   EXPECT_EQ((Slots{1, 2, 3, 4, 5, 6, 7}), rig.dispatcher.slots);
 }
 
+// With WebR off the site goes to the centre's server alone: when that server is down, the
+// pages are not built for nobody and marked done, they stay due.
+TEST(Timer1, TheCentresServerDownWithWebROffLeavesTheSlotsDue) {
+  FixtureData data;
+  data.Set("WebR", 0);
+  FormRig rig(data);
+  rig.ftp.refuse = {"web.example"};
+  rig.Load();
+  rig.Ticks(1);
+  EXPECT_TRUE(rig.dispatcher.slots.empty());
+  EXPECT_EQ((Slots(8, 0)), rig.form->Slots.lCountdown);
+  EXPECT_FALSE(rig.form->LastCycle().problems.empty());
+  EXPECT_EQ("Vantrel Is Idle, Last Update Failed", rig.form->TrayData.Tip());
+
+  rig.ftp.refuse.clear();
+  rig.Ticks(1);
+  EXPECT_EQ((Slots{1, 2, 3, 4, 5, 6, 7}), rig.dispatcher.slots);
+}
+
 TEST(Timer1, AMapDocumentIsUploadedFromTheProgramFolder) {
   FormRig rig;
   rig.maps.map_file = "KXABC.kml";
@@ -218,6 +237,31 @@ TEST(Timer1, AStopWhileIdleEndsAtTheNextTickBeforeAnyWork) {
   EXPECT_FALSE(rig.db->IsOpen());
   rig.Ticks(1);
   EXPECT_EQ(1u, rig.view.With("quit").size());
+}
+
+// A stop taken while a tick shows a status line, before its cycle starts, ends the tick there:
+// even when a nested tick in those events has already ended the program, no session opens.
+TEST(Timer1, AStopBeforeTheCycleStartsOpensNoSession) {
+  FormRig rig;
+  rig.Load();
+  rig.Ticks(1);
+  frmVantrelP& f = *rig.form;
+  f.Slots.BringForward(2, 0);
+  // The next tick reads the settings; it finds no database and says so on the status line.
+  const std::string db = rig.dir + "/Korvex.mdb";
+  std::filesystem::rename(db, db + ".away");
+  rig.pump.fire_at = rig.pump.count + 1;
+  rig.pump.action = [&] {
+    std::filesystem::rename(db + ".away", db);
+    f.RequestStop();
+    f.Timer1_Timer();
+  };
+  const auto sessions = rig.ftp.log;
+  rig.Ticks(1);
+  EXPECT_TRUE(f.Exited());
+  EXPECT_EQ(sessions, rig.ftp.log);
+  EXPECT_EQ(1u, rig.view.With("quit 0").size());
+  EXPECT_FALSE(f.bBusy);
 }
 
 TEST(Timer1, AStopDuringACycleEndsItBeforeTheNextSlot) {
@@ -468,6 +512,28 @@ TEST(Timer1, ATableThatDoesNotReadWholePublishesNothingThatCycle) {
 
 // A cycle whose state of the file is not the one the site settings were read from reads
 // them again: the pages never get the prefix or the targets of an older file.
+// The same holds for the settings a cycle reads from its own state of the database, on a
+// tick that is no settings tick.
+TEST(Timer1, SettingsOfTheCyclesStateThatDoNotReadPublishNothing) {
+  FormRig rig;
+  rig.maps.map_file = "KXABC.kml";
+  rig.Load();
+  FixtureData damaged;
+  damaged.Set("CenterID", std::nullopt, "XYZ");
+  damaged.omit = {"IncidentType"};
+  rig.Rewrite(damaged);
+  rig.Ticks(1);  // not a settings tick
+  frmVantrelP& f = *rig.form;
+  EXPECT_TRUE(rig.dispatcher.slots.empty());
+  EXPECT_TRUE(rig.ftp.With("upload").empty());
+  ASSERT_FALSE(f.LastCycle().problems.empty());
+  EXPECT_EQ(0u, f.LastCycle().problems.front().rfind("Site settings not fully read: ", 0))
+      << f.LastCycle().problems.front();
+  EXPECT_EQ("KXABC", f.sPrefix);
+  EXPECT_EQ(f.kFirstBackoffTicks, f.Slots.lCountdown[1]);
+  EXPECT_FALSE(rig.db->IsOpen());
+}
+
 TEST(Timer1, ACycleReadsTheSiteSettingsOfItsOwnStateOfTheDatabase) {
   FormRig rig;
   rig.Load();
