@@ -6,6 +6,7 @@ faults chosen by flag. Prints "PORT <n>" on stdout once it accepts connections, 
   ftp_server.py --user NAME PASSWORD HOME [--user ...] [--tls CERT_AND_KEY.pem]
                 [--log COMMANDS.log] [--fault FAULT ...] [--fault-file FILE]
                 [--fault-after BYTES] [--trickle-rate BYTES_PER_SECOND]
+                [--slow-seconds SECONDS]
 
 Faults (--fault may be repeated):
   drop            reset the data connection after --fault-after bytes of an upload
@@ -14,6 +15,9 @@ Faults (--fault may be repeated):
   refuse-login    refuse every password
   refuse-rnto     refuse every rename
   no-rename-over  refuse a rename onto an existing file
+  slow-refuse-after-park
+                  with no-rename-over: once the old file has been moved aside, answer the
+                  rename of the upload into place with a refusal after --slow-seconds
   disk-full       keep a few bytes of an upload, then refuse it with 552
   truncate        keep half of each upload and report success
   no-size, no-mlsd, no-list   answer SIZE, MLSD or LIST as an unknown command
@@ -28,6 +32,7 @@ import random
 import socket
 import struct
 import sys
+import time
 
 try:
     from pyftpdlib.authorizers import DummyAuthorizer
@@ -58,7 +63,7 @@ def free_port_range(count):
 
 
 FAULTS = ["drop", "stall", "trickle", "refuse-login", "refuse-rnto", "no-rename-over",
-          "disk-full", "truncate", "no-size", "no-mlsd", "no-list"]
+          "slow-refuse-after-park", "disk-full", "truncate", "no-size", "no-mlsd", "no-list"]
 
 
 def fault_reader(fixed, fault_file):
@@ -130,6 +135,7 @@ def main():
     parser.add_argument("--fault-file", metavar="FILE")
     parser.add_argument("--fault-after", type=int, default=256 * 1024)
     parser.add_argument("--trickle-rate", type=int, default=300)
+    parser.add_argument("--slow-seconds", type=float, default=3)
     args = parser.parse_args()
     logging.basicConfig(level=logging.WARNING, stream=sys.stderr)
 
@@ -170,12 +176,23 @@ def main():
                 return None
             return super().ftp_PASS(line)
 
+        parked = False
+
         def ftp_RNTO(self, path):
             now = faults()
+            if ("slow-refuse-after-park" in now and Handler.parked and self._rnfr
+                    and self._rnfr.endswith(".part")):
+                # Blocks the whole server, which is the point: the client gives up first.
+                time.sleep(args.slow_seconds)
+                self._rnfr = None
+                self.respond("553 Rename refused.")
+                return None
             if "refuse-rnto" in now or ("no-rename-over" in now and self.fs.lexists(path)):
                 self._rnfr = None
                 self.respond("553 Rename refused.")
                 return None
+            if path.endswith(".old"):
+                Handler.parked = True
             return super().ftp_RNTO(path)
 
         def ftp_STOR(self, file, mode="w"):

@@ -306,7 +306,9 @@ class CurlConnection : public FtpConnection {
     }
     const Status moved = Request(Transfer(folder, {"RNFR " + temp, "RNTO " + name}));
     if (!moved.ok()) {
-      (void)Request(Transfer(folder, {"RNFR " + backup, "RNTO " + name}));
+      // The old file goes back even when the session's time ran out meanwhile: otherwise
+      // the page would be missing from the server until its next upload.
+      (void)Request(Transfer(folder, {"RNFR " + backup, "RNTO " + name}), kEvenPastDeadline);
       return WithRenameContext(moved);
     }
     (void)Request(Transfer(folder, {"*DELE " + backup}));
@@ -318,21 +320,29 @@ class CurlConnection : public FtpConnection {
   }
 
   // One transfer on the session's handle, bounded by what is left of the session's time.
-  Status Request(const Transfer& t) {
+  // kEvenPastDeadline: a repair that must be tried once the time is up, given one reply's
+  // time; the session ends after it all the same.
+  static constexpr bool kEvenPastDeadline = true;
+  Status Request(const Transfer& t, bool even_past_deadline = false) {
     CURL* h = handle_.get();
-    const auto left =
+    auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - SteadyClock::now());
     if (left.count() <= 0) {
       past_deadline_ = true;
       connected_ = false;
-      return DeadlineError();
+      if (!even_past_deadline) return DeadlineError();
+      left = std::chrono::seconds(std::max(1L, options_.reply_timeout));
     }
+    // Past the deadline, the step that ran out of time may still get its reply on the old
+    // connection, where it would be read as the answer to this one.
+    const long fresh = past_deadline_ ? 1L : 0L;
     Slist quote = MakeSlist(t.commands);
     if (!t.commands.empty() && quote == nullptr) return Error(ErrorCode::kInternal, "out of memory");
     bool ok = true;
     auto set = [&ok](CURLcode code) { ok = ok && code == CURLE_OK; };
     set(curl_easy_setopt(h, CURLOPT_URL, t.url.c_str()));
     set(curl_easy_setopt(h, CURLOPT_POSTQUOTE, quote.get()));
+    set(curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, fresh));
     set(curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count())));
     if (t.upload != nullptr) {
       set(curl_easy_setopt(h, CURLOPT_NOBODY, 0L));

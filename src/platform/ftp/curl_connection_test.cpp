@@ -430,6 +430,29 @@ TEST_F(FtpUploadTest, WithoutSizeTheListingChecksTheUpload) {
   }
 }
 
+// A server that will not rename over a file has the old page moved aside first; when the
+// session's time runs out before the new page takes its name, the old one is put back.
+TEST_F(FtpUploadTest, TheOldPageIsPutBackWhenTheTimeRunsOutWhileItIsMovedAside) {
+  ServerProcess server;
+  const Account account = NewAccount("park");
+  WriteFile(account.home / kPage, "old complete page");
+  START_OR_SKIP(
+      server, account,
+      {"--fault", "no-rename-over", "--fault", "slow-refuse-after-park", "--slow-seconds", "4"});
+  // Three seconds for the upload and the move aside; the server then holds the rename of
+  // the new page for four, and its refusal comes after the session's end.
+  FtpOptions options;
+  options.session_timeout = 3;
+  auto factory = Factory(options);
+  auto connection = factory->Create();
+  ASSERT_TRUE(Track(connection->Connect(Target("ftp", server.port()))).ok()) << messages_.back();
+  const Status status = Track(connection->Upload(Local("a", "new page"), kPage));
+  connection->Disconnect();
+  EXPECT_FALSE(status.ok());
+  EXPECT_EQ("old complete page", ReadFile(account.home / kPage));
+  EXPECT_FALSE(fs::exists(account.home / ("." + kPage + ".old")));
+}
+
 // A server that reads uploads slowly, at any rate, cannot hold a session past its deadline:
 // the upload under way is given up, every later one fails at once, the old page stays.
 TEST_F(FtpUploadTest, ATricklingServerIsGivenUpAtTheSessionDeadline) {
