@@ -2,6 +2,10 @@
 
 #include "site/section_dispatcher.h"
 
+#include <filesystem>
+#include <memory>
+#include <string_view>
+
 #include "common/number_text.h"
 #include "site/frame_pages.h"
 #include "site/recent_open.h"
@@ -22,6 +26,22 @@ Status TablePage(SiteHost& host, std::int16_t mode, const std::string& name,
   return host.SendFile(name);
 }
 
+// Copies |from| to |to| whole or not at all: a copy cut short (a full disk) under the final
+// name would be uploaded over the good picture on the servers. In pieces, so a disk that
+// fills part-way is met as it would be.
+void CopyWhole(FileSystem& files, const std::filesystem::path& from,
+               const std::filesystem::path& to) {
+  Result<std::string> bytes = files.ReadFile(from);
+  if (!bytes.ok()) return;
+  Result<std::unique_ptr<AtomicFile>> file = files.CreateAtomic(to);
+  if (!file.ok()) return;
+  constexpr std::size_t kPiece = 64 * 1024;
+  const std::string_view all(*bytes);
+  for (std::size_t at = 0; at < all.size(); at += kPiece)
+    if (!(*file)->Write(all.substr(at, kPiece)).ok()) return;
+  (void)(*file)->Commit();
+}
+
 // Puts a fresh copy of the dispatch product's KXback.gif into the working folder as the
 // pages' background and uploads it. Only a stop request gets out of here.
 Status BackgroundPicture(SiteHost& host) {
@@ -30,7 +50,7 @@ Status BackgroundPicture(SiteHost& host) {
   if (!CheckSiteNamePart(state.sPrefix).ok()) return Status::Ok();
   const auto picture = SitePath(state.sWorkDir + state.sPrefix + "back.gif");
   (void)host.Files().Remove(picture);
-  (void)host.Files().CopyFile(SitePath(host.AppDir() + "/KXback.gif"), picture);
+  CopyWhole(host.Files(), SitePath(host.AppDir() + "/KXback.gif"), picture);
   Status sent = host.SendFile("back");
   if (sent.code() == ErrorCode::kStopped) return sent;
   return Status::Ok();

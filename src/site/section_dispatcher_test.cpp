@@ -133,6 +133,21 @@ TEST_F(HandleTest, SlotOneReplacesTheBackgroundPictureAndIgnoresItsFailures) {
   }
 }
 
+// A disk that fills while the picture is copied leaves no part of it to be uploaded.
+TEST_F(HandleTest, APictureCopyCutShortIsNotUploaded) {
+  OpenDb();
+  WriteFile(dir_.path() / "app" / "KXback.gif", "GIF89a" + std::string(1 << 20, 'x'));
+  WriteFile(WorkFile("KXTSTback.gif"), "GIF89a old");
+  // The pages of the slot are far smaller than the picture.
+  host_.files.fault = [](std::size_t written) {
+    return written >= (512u << 10) ? Error(ErrorCode::kIo, "No space left on device") : Status::Ok();
+  };
+  EXPECT_TRUE(Handle(host_, 1).ok());
+  ASSERT_EQ(8u, host_.sent_contents.size());
+  EXPECT_EQ("(missing)", host_.sent_contents.back());
+  EXPECT_FALSE(std::filesystem::exists(WorkFile("KXTSTback.gif")));
+}
+
 TEST_F(HandleTest, AStopDuringThePictureUploadIsNotIgnored) {
   OpenDb();
   WriteFile(dir_.path() / "app" / "KXback.gif", "GIF89a");
