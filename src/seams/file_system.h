@@ -59,8 +59,6 @@ class FileSystem {
   virtual Status Rename(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
   // Removes the file |path|; one that is not there is no error.
   virtual Status Remove(const std::filesystem::path& path) = 0;
-  // Copies the file |from| to |to|, replacing |to|.
-  virtual Status CopyFile(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
   virtual bool Exists(const std::filesystem::path& path) = 0;
   // Creates |folder| and its missing parents; one that is there already is no error.
   virtual Status CreateFolders(const std::filesystem::path& folder) = 0;

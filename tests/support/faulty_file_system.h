@@ -27,9 +27,6 @@ class FaultyFileSystem final : public FileSystem {
     return real_.Rename(from, to);
   }
   Status Remove(const std::filesystem::path& path) override { return real_.Remove(path); }
-  Status CopyFile(const std::filesystem::path& from, const std::filesystem::path& to) override {
-    return real_.CopyFile(from, to);
-  }
   bool Exists(const std::filesystem::path& path) override { return real_.Exists(path); }
   Status CreateFolders(const std::filesystem::path& folder) override { return real_.CreateFolders(folder); }
   std::optional<DateTime> ModifiedTime(const std::filesystem::path& path) override {

@@ -58,12 +58,6 @@ Status RealFileSystem::Remove(const fs::path& path) {
   return ec ? FromCode(ec) : Status::Ok();
 }
 
-Status RealFileSystem::CopyFile(const fs::path& from, const fs::path& to) {
-  std::error_code ec;
-  fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
-  return ec ? FromCode(ec) : Status::Ok();
-}
-
 bool RealFileSystem::Exists(const fs::path& path) {
   std::error_code ec;
   return fs::exists(path, ec);

@@ -13,7 +13,6 @@ class RealFileSystem final : public FileSystem {
   Result<std::vector<std::string>> ListFolder(const std::filesystem::path& folder) override;
   Status Rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
   Status Remove(const std::filesystem::path& path) override;
-  Status CopyFile(const std::filesystem::path& from, const std::filesystem::path& to) override;
   bool Exists(const std::filesystem::path& path) override;
   Status CreateFolders(const std::filesystem::path& folder) override;
   std::optional<DateTime> ModifiedTime(const std::filesystem::path& path) override;
