@@ -247,12 +247,13 @@ TEST(Timer1, AStopBeforeTheCycleStartsOpensNoSession) {
   rig.Ticks(1);
   frmVantrelP& f = *rig.form;
   f.Slots.BringForward(2, 0);
-  // The next tick reads the settings; it finds no database and says so on the status line.
-  const std::string db = rig.dir + "/Korvex.mdb";
-  std::filesystem::rename(db, db + ".away");
+  // The next tick reads the settings; they do not read whole, which the status line says.
+  FixtureData damaged;
+  damaged.omit = {"IncidentType"};
+  rig.Rewrite(damaged);
   rig.pump.fire_at = rig.pump.count + 1;
   rig.pump.action = [&] {
-    std::filesystem::rename(db + ".away", db);
+    rig.Rewrite(FixtureData());
     f.RequestStop();
     f.Timer1_Timer();
   };
