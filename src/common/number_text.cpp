@@ -13,6 +13,13 @@ std::string IntText(std::int64_t value) {
   return std::string(buf, end);
 }
 
+bool IsDigits(std::string_view text) {
+  if (text.empty()) return false;
+  for (const char c : text)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
 std::string NumberText(double value, int significant_digits) {
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value < 0 ? "-Infinity" : "Infinity";

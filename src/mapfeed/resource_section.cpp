@@ -31,13 +31,6 @@ struct AssignedIncident {
   std::string line;  // the incident's part of the description line
 };
 
-bool PlainDigits(const std::string& text) {
-  if (text.empty()) return false;
-  for (char c : text)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
-
 // The coordinate parser's reading of a position field, without rounding; 0 for no value.
 double Degrees(std::string text) { return vantrel::Z5Common32::ParseDMS(text); }
 
@@ -119,7 +112,7 @@ Status WriteResources(MapFile& file, MapSession& session, const MapPlace& place)
     if (!f.status().ok()) return f.status().WithContext("resources");
 
     // An IncidentID goes into the lookup's text only as the plain number it is.
-    if (vantrel::Z5Common32::LeadingNumber(incident_id) > 0 && PlainDigits(incident_id)) {
+    if (vantrel::Z5Common32::LeadingNumber(incident_id) > 0 && vantrel::IsDigits(incident_id)) {
       auto incident = incidents.Find(incident_id);
       if (!incident.ok())
         return incident.status().WithContext("resources: incident " + incident_id);

@@ -1,7 +1,6 @@
 #include "site/db_rows.h"
 
-#include <algorithm>
-
+#include "common/number_text.h"
 #include "site/general_date.h"
 
 namespace vantrel::site {
@@ -38,11 +37,8 @@ Status ForEachRow(SiteHost& host, const std::string& sql,
 Status ForEachRowOfIncident(SiteHost& host, std::string_view before, const std::string& incident_id,
                             std::string_view after,
                             const std::function<Status(const RowText&)>& each) {
-  const std::string_view digits =
-      std::string_view(incident_id).substr(!incident_id.empty() && incident_id[0] == '-' ? 1 : 0);
-  if (digits.empty() ||
-      !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-    return Status::Ok();
+  const bool minus = !incident_id.empty() && incident_id[0] == '-';
+  if (!IsDigits(std::string_view(incident_id).substr(minus ? 1 : 0))) return Status::Ok();
   std::string sql(before);
   sql += incident_id;
   sql += after;
