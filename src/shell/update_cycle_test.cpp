@@ -128,45 +128,44 @@ TEST(Timer1, WithoutWebFlagsTheCycleBuildsWithoutUploading) {
   EXPECT_EQ(rig.form->Slots.lReload, rig.form->Slots.lCountdown);
 }
 
+// No page is built while no server it would go to can be reached: without web flags that
+// is the map feed; with WebL alone it is the centre's server, whatever the map feed does.
 TEST(Timer1, NoConnectionLeavesTheSlotsDueForTheNextTick) {
-  FixtureData data;
-  data.Set("WebL", 0);
-  data.Set("WebR", 0);
-  FormRig rig(data);
-  rig.ftp.refuse = {"feed.example"};
-  rig.Load();
-  rig.Ticks(1);
-  EXPECT_TRUE(rig.dispatcher.slots.empty());
-  EXPECT_EQ((Slots(8, 0)), rig.form->Slots.lCountdown);
-  EXPECT_EQ((std::vector<std::string>{"local 2", "file 2"}),
-            std::vector<std::string>(rig.maps.log.begin() + 1, rig.maps.log.end()));
-  ASSERT_FALSE(rig.form->LastCycle().problems.empty());
-  EXPECT_EQ("Connect to the map feed failed: login refused by feed.example", rig.form->LastCycle().problems[0]);
-  EXPECT_FALSE(rig.form->bBusy);
-  EXPECT_TRUE(rig.view.timer_enabled);
+  struct Case {
+    const char* what;
+    double web_l;
+    const char* refused;
+    const char* problem;
+  };
+  const Case kCases[] = {
+      {"no web flags, the map feed down", 0, "feed.example",
+       "Connect to the map feed failed: login refused by feed.example"},
+      {"WebL alone, the centre's server down", 1, "web.example",
+       "Connect to the centre's web server failed: login refused by web.example"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    FixtureData data;
+    data.Set("WebL", c.web_l);
+    data.Set("WebR", 0);
+    FormRig rig(data);
+    rig.ftp.refuse = {c.refused};
+    rig.Load();
+    rig.Ticks(1);
+    EXPECT_TRUE(rig.dispatcher.slots.empty());
+    EXPECT_EQ((Slots(8, 0)), rig.form->Slots.lCountdown);
+    EXPECT_EQ((std::vector<std::string>{"local 2", "file 2"}),
+              std::vector<std::string>(rig.maps.log.begin() + 1, rig.maps.log.end()));
+    ASSERT_FALSE(rig.form->LastCycle().problems.empty());
+    EXPECT_EQ(c.problem, rig.form->LastCycle().problems[0]);
+    EXPECT_EQ("Vantrel Is Idle, Last Update Failed", rig.form->TrayData.Tip());
+    EXPECT_FALSE(rig.form->bBusy);
+    EXPECT_TRUE(rig.view.timer_enabled);
 
-  rig.ftp.refuse.clear();
-  rig.Ticks(1);
-  EXPECT_EQ((Slots{1, 2, 3, 4, 5, 6, 7}), rig.dispatcher.slots);
-}
-
-// With WebR off the site goes to the centre's server alone: when that server is down, the
-// pages are not built for nobody and marked done, they stay due.
-TEST(Timer1, TheCentresServerDownWithWebROffLeavesTheSlotsDue) {
-  FixtureData data;
-  data.Set("WebR", 0);
-  FormRig rig(data);
-  rig.ftp.refuse = {"web.example"};
-  rig.Load();
-  rig.Ticks(1);
-  EXPECT_TRUE(rig.dispatcher.slots.empty());
-  EXPECT_EQ((Slots(8, 0)), rig.form->Slots.lCountdown);
-  EXPECT_FALSE(rig.form->LastCycle().problems.empty());
-  EXPECT_EQ("Vantrel Is Idle, Last Update Failed", rig.form->TrayData.Tip());
-
-  rig.ftp.refuse.clear();
-  rig.Ticks(1);
-  EXPECT_EQ((Slots{1, 2, 3, 4, 5, 6, 7}), rig.dispatcher.slots);
+    rig.ftp.refuse.clear();
+    rig.Ticks(1);
+    EXPECT_EQ((Slots{1, 2, 3, 4, 5, 6, 7}), rig.dispatcher.slots);
+  }
 }
 
 TEST(Timer1, AMapDocumentIsUploadedFromTheProgramFolder) {
