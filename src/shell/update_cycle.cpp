@@ -45,11 +45,15 @@ void frmVantrelP::Timer1_Timer() {
 Status frmVantrelP::Tick() {
   view_.SetTimerInterval(kTickInterval);
   if (bBusy) return Status::Ok();
-  if (bExit) {
+  // A stop ends the tick: at its start, and again before a cycle begins, since events ran
+  // in between (status lines). A nested tick in those events may already have ended the
+  // program.
+  auto stop_here = [this] {
     Status stopped = ExitOut();
     pump_.DoEvents();
     return stopped;
-  }
+  };
+  if (bExit) return stop_here();
   if (!bNetLinkDone) {
     // A failed network-link file is shown; the run goes on without it.
     if (Status written = maps_.WriteNetworkLink(); !written.ok()) ShowProblem(written.message());
@@ -78,13 +82,7 @@ Status frmVantrelP::Tick() {
     if (Status read = FetchWebParam(); !read.ok()) ShowProblem(read.message());
   }
 
-  // Events ran above (status lines): a stop taken there, even one that already ended the
-  // program from a nested tick, ends this tick too instead of starting a cycle.
-  if (bExit || exited_) {
-    Status stopped = ExitOut();
-    pump_.DoEvents();
-    return stopped;
-  }
+  if (bExit || exited_) return stop_here();
   view_.SetTimerEnabled(false);
   bBusy = true;
   cycle_ = CycleReport{};

@@ -3,10 +3,10 @@
 #include "site/section_dispatcher.h"
 
 #include <filesystem>
-#include <memory>
 #include <string_view>
 
 #include "common/number_text.h"
+#include "common/replacing_file.h"
 #include "site/frame_pages.h"
 #include "site/recent_open.h"
 #include "site/resource_page.h"
@@ -33,13 +33,13 @@ void CopyWhole(FileSystem& files, const std::filesystem::path& from,
                const std::filesystem::path& to) {
   Result<std::string> bytes = files.ReadFile(from);
   if (!bytes.ok()) return;
-  Result<std::unique_ptr<AtomicFile>> file = files.CreateAtomic(to);
-  if (!file.ok()) return;
+  ReplacingFile file("background picture", files);
+  if (!file.Open(to).ok()) return;
   constexpr std::size_t kPiece = 64 * 1024;
   const std::string_view all(*bytes);
   for (std::size_t at = 0; at < all.size(); at += kPiece)
-    if (!(*file)->Write(all.substr(at, kPiece)).ok()) return;
-  (void)(*file)->Commit();
+    if (!file.Write(all.substr(at, kPiece)).ok()) return;
+  (void)file.Close();
 }
 
 // Puts a fresh copy of the dispatch product's KXback.gif into the working folder as the
