@@ -154,6 +154,7 @@ int main(int argc, char** argv) {
     }
     std::printf("%s\n", line.c_str());
   }
+  if (vantrel::Status cut = snapshot.ReadError(); !cut.ok()) return Fail(kExitFailed, cut.message());
   snapshot.Close();
   db->Close();
   return kExitOk;

@@ -58,6 +58,12 @@ TEST(VantrelQuery, ReadsWithItsOptionsAndRefusesTheRest) {
        "ParamCode\nCenterID\n", "vantrel-query: " + odd_config + ":4: unknown setting \"Colour\" ignored"},
       {"two statements", {select, select}, {}, 2, "", "give one statement only"},
       {"missing settings file", {"--config", dir + "/none.ini", select}, {}, 2, "", "settings file not found"},
+      // abs() of the smallest 64-bit integer fails the step that reaches CenterID's row.
+      {"a result that fails part-way",
+       {"--config", config,
+        "SELECT ParamCode FROM Param WHERE abs(CASE WHEN ParamCode = 'CenterID' THEN -9223372036854775807 - 1 "
+        "ELSE 1 END) > 0"},
+       {}, 1, "ParamCode\n", "integer overflow"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);

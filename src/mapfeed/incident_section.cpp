@@ -73,6 +73,7 @@ Status WriteIncidents(MapFile& file, MapSession& session, const MapPlace& place,
     file.Line(6, "]]></description>");
     WritePointAndEnd(file, vantrel::NumberText(longitude, 7), vantrel::NumberText(latitude, 7));
   }
+  if (Status cut = rows.ReadError(); !cut.ok()) return cut.WithContext("incidents");
   rows.Close();
   return Status::Ok();
 }

@@ -41,6 +41,7 @@ Status WriteLightning(MapFile& file, MapSession& session, const MapPlace& place,
     WritePointAndEnd(file, vantrel::NumberText(-std::fabs(longitude)),
                      StoredLatitude(lat, latitude));
   }
+  if (Status cut = rows.ReadError(); !cut.ok()) return cut.WithContext("lightning");
   rows.Close();
   return Status::Ok();
 }

@@ -7,9 +7,11 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <tuple>
 
 #include "mapfeed/earth_writers.h"
 #include "mapfeed/google_earth.h"
+#include "support/cut_short_db.h"
 #include "support/map_fixture.h"
 
 namespace GoogleEarth {
@@ -641,6 +643,46 @@ TEST_F(BuildEarthTest, AFailedBuildLeavesThePreviousDocumentWhole) {
   EXPECT_NE(std::string::npos, full.status.message().find("No space left on device"));
   EXPECT_EQ((std::vector<std::string>{"Korvex.mdb", "Korvex_ABC.kml"}), rig.Files());
   EXPECT_FALSE(rig.db->IsOpen());
+}
+
+// A result that ends early because a step failed (memory ran out, say) is not the whole
+// result: no document is made from it, and the one before stays as it was.
+TEST_F(BuildEarthTest, AResultCutShortByAReadErrorMakesNoDocument) {
+  MapFixture f;
+  f.Param("VTDays", 1.0, kNull);
+  f.Incident(1, Text("45"), Text("120"));
+  f.Station(1, Text("46"), Text("118"));
+  f.Resource("E1", 1, 1, Long(1), kNull, kNull);
+  f.Strike(DateTime{2026, 3, 7, 9, 15, 0}, Text("44"), Text("119"));
+  const std::string previous = "<kml>previous, complete</kml>\r\n";
+  for (const char* statement : {"FROM Incident, IncidentType", "FROM Lightning", "FROM IDL WHERE EarthUse",
+                                "FROM Resource, CDPGroup", "FROM Incident WHERE IncidentID"}) {
+    SCOPED_TRACE(statement);
+    MapRig rig(f);
+    vantrel::test_support::WriteFile(rig.Path("Korvex_ABC.kml"), previous);
+    vantrel::test_support::WriteFile(rig.Path("Korvex_Local_ABC.kml"), previous);
+    vantrel::test_support::CutShortDb cut(*rig.db, statement, 0);
+    const MapPlace place{cut, rig.clock, rig.app_dir, "https://maps.example.test", "m/d/yyyy h:nn:ss AM/PM",
+                         rig.files};
+    MapShared shared;
+    const Status file = BuildEarthFile(place, 2, shared);
+    const int cuts_of_file = cut.cuts();
+    const Status local = BuildEarthLocal(place, 2, shared);
+    const int cuts_of_local = cut.cuts() - cuts_of_file;
+    EXPECT_LT(0, cuts_of_file + cuts_of_local);
+    for (const auto& [built, cuts, name] : {std::tuple{file, cuts_of_file, "Korvex_ABC.kml"},
+                                            std::tuple{local, cuts_of_local, "Korvex_Local_ABC.kml"}}) {
+      SCOPED_TRACE(name);
+      if (cuts == 0) {
+        EXPECT_TRUE(built.ok()) << built.message();
+        continue;
+      }
+      EXPECT_EQ(ErrorCode::kDatabase, built.code()) << built.message();
+      EXPECT_NE(std::string::npos, built.message().find("out of memory (injected)")) << built.message();
+      EXPECT_EQ(previous, rig.Read(name));
+    }
+    EXPECT_EQ((std::vector<std::string>{"Korvex.mdb", "Korvex_ABC.kml", "Korvex_Local_ABC.kml"}), rig.Files());
+  }
 }
 
 TEST_F(BuildEarthTest, NothingIsWrittenWithoutADatabaseOrWithAnUnsafeCentreCode) {

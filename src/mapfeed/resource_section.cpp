@@ -63,6 +63,8 @@ class IncidentLookup {
                " " + f.Text("IncidentName");
       if (!f.status().ok()) return f.status();
       incident = std::move(a);
+    } else if (Status cut = rows.ReadError(); !cut.ok()) {
+      return cut;
     }
     rows.Close();
     found_.emplace(incident_id, incident);
@@ -133,6 +135,7 @@ Status WriteResources(MapFile& file, MapSession& session, const MapPlace& place)
       WriteResource(file, code, group, where, false, station_lat, station_lon);
     }
   }
+  if (Status cut = rows.ReadError(); !cut.ok()) return cut.WithContext("resources");
   rows.Close();
   return Status::Ok();
 }

@@ -42,6 +42,7 @@ Status WriteStations(MapFile& file, MapSession& session, const MapPlace& place,
     WritePointAndEnd(file, vantrel::NumberText(-std::fabs(longitude)),
                      StoredLatitude(lat, latitude));
   }
+  if (Status cut = rows.ReadError(); !cut.ok()) return cut.WithContext("stations");
   rows.Close();
   return Status::Ok();
 }

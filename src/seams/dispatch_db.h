@@ -30,6 +30,10 @@ class Snapshot {
   virtual void MoveNext() = 0;
   // Number of rows of the result.
   virtual std::int32_t RecordCount() const = 0;
+  // Ok, or why the rows ended early: a step that failed (out of memory, say) leaves
+  // EndOfFile() true as well, so whoever reads every row asks this before taking the rows
+  // it saw as the whole result.
+  virtual Status ReadError() const = 0;
 
   // Field of the current row by name (case ignored) or by the alias the statement gave it.
   // Fails with kNotFound naming the field when the result has no such column, and with

@@ -80,6 +80,7 @@ Status frmVantrelP::ReadWebParam() {
       if (!id.ok() && first_error.empty()) first_error = id.status().message();
       type_ids[at] = id.ok() ? Z5Common32::RoundToInt32(DbValueNumber(*id)) : 0;
     }
+    if (Status cut = rows.ReadError(); !cut.ok() && first_error.empty()) first_error = cut.message();
     rows.Close();
   } else if (first_error.empty()) {
     first_error = rs.status().message();

@@ -251,6 +251,7 @@ Status frmVantrelP::ReadCycleSettings() {
       if (!v.ok() && first_error.empty()) first_error = v.status().message();
       fields.push_back(v.ok() ? DbValueText(*v, pattern) : std::string());
     }
+    if (Status cut = rows.ReadError(); !cut.ok() && first_error.empty()) first_error = cut.message();
     rows.Close();
   } else if (first_error.empty()) {
     first_error = rs.status().message();

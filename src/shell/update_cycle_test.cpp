@@ -1,7 +1,9 @@
+#include <optional>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
 
+#include "support/cut_short_db.h"
 #include "support/form_rig.h"
 
 namespace vantrel::shell {
@@ -340,18 +342,29 @@ TEST(Timer1, AFailedSlotBacksOffAndTheCycleGoesOn) {
 
 // A cycle after settings that did not read sends nothing, builds nothing and keeps the
 // display settings of the last good cycle; once the database reads again, it publishes.
+// A table that is missing, or a result cut short by a failing step, both leave settings
+// not read.
 TEST(Timer1, NothingIsPublishedFromSettingsThatDidNotRead) {
   struct Case {
     const char* missing;
+    const char* cut;  // instead: results of this statement end early
     const char* problem;
     bool connects;  // the display settings are read only after the sessions are up
   };
-  constexpr Case kCases[] = {{"IncidentType", "Site settings not fully read: ", false},
-                             {"Version", "Site settings not fully read: ", false},
-                             {"VTFields", "Display settings not read: ", true}};
+  constexpr Case kCases[] = {{"IncidentType", nullptr, "Site settings not fully read: ", false},
+                             {"Version", nullptr, "Site settings not fully read: ", false},
+                             {"VTFields", nullptr, "Display settings not read: ", true},
+                             {nullptr, "FROM IncidentType ORDER BY", "Site settings not fully read: ", false},
+                             {nullptr, "FROM VTFields", "Display settings not read: ", true}};
   for (const Case& c : kCases) {
-    SCOPED_TRACE(c.missing);
+    SCOPED_TRACE(c.missing ? c.missing : c.cut);
+    std::optional<CutShortDb> cut;
     FormRig rig;
+    if (c.cut) {
+      cut.emplace(*rig.db, c.cut);
+      cut->armed = false;
+      rig.UseDb(*cut);
+    }
     rig.Load();
     rig.dispatcher.action = [](SiteHost& host, std::int32_t) { return host.SendFile("recent"); };
     rig.Ticks(1);
@@ -360,8 +373,9 @@ TEST(Timer1, NothingIsPublishedFromSettingsThatDidNotRead) {
     FixtureData damaged;
     damaged.Set("VTSort", 7);
     damaged.fields = {{"Other", 1}};
-    damaged.omit = {c.missing};
+    if (c.missing) damaged.omit = {c.missing};
     rig.Rewrite(damaged);
+    if (cut) cut->armed = true;
     f.Slots.BringForward(2, 0);
     const std::size_t calls = rig.dispatcher.slots.size();
     const std::size_t logged = rig.ftp.log.size();
@@ -379,6 +393,7 @@ TEST(Timer1, NothingIsPublishedFromSettingsThatDidNotRead) {
     EXPECT_FALSE(rig.db->IsOpen());
 
     rig.Rewrite(FixtureData());
+    if (cut) cut->armed = false;
     for (int i = 0; i < 6 && rig.dispatcher.slots.size() == calls; ++i) rig.Ticks(1);
     EXPECT_EQ((Slots{2}), Slots(rig.dispatcher.slots.begin() + calls, rig.dispatcher.slots.end()));
     EXPECT_TRUE(f.LastCycle().problems.empty());

@@ -30,6 +30,7 @@ Status ForEachRow(SiteHost& host, const std::string& sql,
     status = each(row);
     snapshot.MoveNext();
   }
+  if (status.ok()) status = snapshot.ReadError();
   snapshot.Close();
   return status;
 }

@@ -149,6 +149,7 @@ Status RecentOpen42(SiteHost& host, std::int16_t mode) {
     snapshot.MoveNext();
     host.DoEvents();
   }
+  VANTREL_RETURN_IF_ERROR(snapshot.ReadError());
   snapshot.Close();
   return Status::Ok();
 }

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
+#include "support/cut_short_db.h"
 #include "support/recording_host.h"
 #include "support/site_fixture.h"
 
@@ -102,6 +104,39 @@ TEST_F(HandleTest, APageThatCannotBeWrittenEndsTheSlotWithItsError) {
     EXPECT_EQ(Log{"show Handling 2"}, host_.log);
   }
   EXPECT_EQ((Log{"Korvex.mdb", "app"}), FileNames(dir_.path()));
+}
+
+// A result that ends early because a step failed (memory ran out, say) is not the whole
+// result: the page built from it is neither left in the working folder nor sent.
+TEST_F(HandleTest, AResultCutShortByAReadErrorPublishesNoPageFromIt) {
+  OpenDb();
+  struct Case {
+    std::int32_t slot;
+    const char* statement;
+    int rows;  // kept before the failing step
+    const char* page;
+  };
+  constexpr Case kCases[] = {{2, "FROM Incident, IncidentType", 1, "recent"},
+                             {2, "FROM IncidentJobCode", 0, "recent"},
+                             {3, "FROM Incident, IncidentType", 1, "open"},
+                             {4, "FROM DBTime", 0, "stats"},
+                             {6, "Count(*) AS Ct", 0, "ytd"}};
+  // The job codes are looked up once per row of the table.
+  host_.State().sFields = {"", "Inc #", "Name"};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.statement);
+    std::filesystem::remove_all(work_);
+    std::filesystem::create_directory(work_);
+    host_.log.clear();
+    test_support::CutShortDb cut(*db_, c.statement, c.rows);
+    host_.SetDb(&cut);
+    const Status status = Handle(host_, c.slot);
+    EXPECT_EQ(ErrorCode::kDatabase, status.code()) << status.message();
+    EXPECT_NE(std::string::npos, status.message().find("out of memory (injected)")) << status.message();
+    EXPECT_LT(0, cut.cuts());
+    EXPECT_EQ(host_.log.end(), std::find(host_.log.begin(), host_.log.end(), std::string("send ") + c.page));
+    EXPECT_FALSE(std::filesystem::exists(WorkFile(std::string("KXTST") + c.page + ".htm")));
+  }
 }
 
 TEST_F(HandleTest, SlotOneReplacesTheBackgroundPictureAndIgnoresItsFailures) {

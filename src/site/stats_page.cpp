@@ -43,6 +43,7 @@ Status AccessLog(SiteHost& host, PageFile& page) {
                                            " Workstation: " + EscapeHtml(computer) + ", " +
                                            EscapeHtml(delay) + " milliseconds<br>"));
   }
+  VANTREL_RETURN_IF_ERROR(snapshot.ReadError());
   snapshot.Close();
   return Status::Ok();
 }

@@ -124,6 +124,11 @@ FormRig::FormRig(const FixtureData& data, bool write_database) {
 
 FormRig::~FormRig() { form.reset(); }
 
+void FormRig::UseDb(DispatchDb& other) {
+  form = std::make_unique<frmVantrelP>(
+      shell::FormParts{clock, pump, pump, view, other, files, ftp, dispatcher, maps, *machine, settings});
+}
+
 void FormRig::Rewrite(const FixtureData& data) {
   Status written = WriteFormDatabase(data, dir + "/Korvex.mdb");
   ASSERT_TRUE(written.ok()) << written.message();

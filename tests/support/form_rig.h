@@ -159,6 +159,9 @@ class FormRig {
   // Damages the first data page of |table| in the database file, so that the table no
   // longer reads whole.
   void DamageRows(const std::string& table);
+  // A new form over |other| instead of the rig's database (which |other| may wrap), before
+  // Form_Load. |other| must outlive the rig's form.
+  void UseDb(DispatchDb& other);
   // Form_Load, which must succeed.
   void Load();
   // Runs ticks until |n| have run.

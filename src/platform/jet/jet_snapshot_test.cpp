@@ -44,6 +44,28 @@ TEST(JetSnapshot, ResultsOfOneStatementNestWithoutDisturbingEachOther) {
   EXPECT_EQ("1:2 3 4 | 2:3 4 | 3:4 | 4:| ", seen);
 }
 
+// A step that fails part-way through a result ends the rows, and the result says why, so
+// that no reader takes the rows before it for the whole result.
+TEST(JetSnapshot, AStepThatFailsEndsTheRowsWithItsError) {
+  TempDir dir;
+  auto db = test_support::OpenDb(WriteFixture(dir, Numbers(4)));
+  // abs() of the smallest 64-bit integer is an error: from the third row on.
+  auto rows = db->Query(
+      "SELECT N FROM Numbers WHERE abs(CASE WHEN N >= 3 THEN -9223372036854775807 - 1 ELSE N END) > 0");
+  ASSERT_TRUE(rows.ok()) << rows.status().message();
+  Snapshot& s = *rows.value();
+  EXPECT_TRUE(s.ReadError().ok());
+  EXPECT_EQ("1 2 ", Column(s, "N"));
+  EXPECT_TRUE(s.EndOfFile());
+  EXPECT_NE(std::string::npos, s.ReadError().message().find("integer overflow")) << s.ReadError().message();
+  EXPECT_FALSE(s.Text("N").ok());
+
+  auto whole = db->Query("SELECT N FROM Numbers");
+  ASSERT_TRUE(whole.ok());
+  EXPECT_EQ("1 2 3 4 ", Column(*whole.value(), "N"));
+  EXPECT_TRUE(whole.value()->ReadError().ok());
+}
+
 TEST(JetSnapshot, CountingAResultKeepsItsPlace) {
   TempDir dir;
   auto db = test_support::OpenDb(WriteFixture(dir, Numbers(5)));
