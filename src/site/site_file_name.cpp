@@ -40,6 +40,10 @@ Status CheckSiteNamePart(std::string_view part) {
     if (u == 0xC2 && i + 1 < part.size() && static_cast<unsigned char>(part[i + 1]) <= 0x9F &&
         static_cast<unsigned char>(part[i + 1]) >= 0x80)
       bad = true;
+    // U+FFFE and U+FFFF (EF BF BE, EF BF BF): no XML text can hold them, so the map link
+    // that names the local map document could not name it.
+    if (u == 0xEF && part.substr(i + 1, 2) == "\xBF\xBE") bad = true;
+    if (u == 0xEF && part.substr(i + 1, 2) == "\xBF\xBF") bad = true;
   }
   if (!bad) return Status::Ok();
   return Error(ErrorCode::kInvalidInput, "refusing unsafe site file name " + Quoted(part));

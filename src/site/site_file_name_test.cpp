@@ -12,7 +12,8 @@ TEST(CheckSiteFileName, AcceptsPlainNames) {
   };
   constexpr Case kCases[] = {
       {"KX12", "recent"}, {"KX12", ""},       {"KXA-b_c", "20263"},
-      {"KX", "inctype9"},  {"KX.x", "a.b"},   {"KXZ\xC2\xA0\xC3\xBC", "recent"}};
+      {"KX", "inctype9"},  {"KX.x", "a.b"},   {"KXZ\xC2\xA0\xC3\xBC", "recent"},
+      {"KX\xEF\xBF\xBD", "recent"}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(std::string(c.prefix) + "|" + c.page);
     EXPECT_TRUE(CheckSiteFileName(c.prefix, c.page).ok());
@@ -44,6 +45,8 @@ TEST(CheckSiteFileName, RefusesNamesThatLeaveTheFolderOrCannotBeFileNames) {
       {"KXA%41", "recent"},
       {"KX\x7f", "a"},
       {"KX\xC2\x9B", "a"},
+      {"KX\xEF\xBF\xBF", "a"},
+      {"KX", "\xEF\xBF\xBE" "a"},
       {"", ""},
   };
   for (const auto& c : kCases) {
