@@ -55,9 +55,15 @@ Status frmVantrelP::Tick() {
   };
   if (bExit) return stop_here();
   if (!bNetLinkDone) {
-    // A failed network-link file is shown; the run goes on without it.
-    if (Status written = maps_.WriteNetworkLink(); !written.ok()) ShowProblem(written.message());
-    bNetLinkDone = true;
+    // A failed network-link file is shown and the run goes on without it; the next tick
+    // tries again (the database may have been unreadable at start-up), until one writes it.
+    if (Status written = maps_.WriteNetworkLink(); !written.ok()) {
+      if (written.message() != net_link_problem_) view_.Report(Severity::kError, written.message());
+      net_link_problem_ = written.message();
+      ShowLab(written.message());
+    } else {
+      bNetLinkDone = true;
+    }
   }
 
   ++iTick;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 
@@ -28,6 +29,26 @@ TEST(Form_Load, PreparesTheFormAndGoesToTheTray) {
             rig.view.log);
   EXPECT_EQ(2000, rig.view.interval);
   EXPECT_TRUE(rig.view.timer_enabled);
+}
+
+// The network-link file is written once per run. One that could not be written is not
+// given up on: each tick tries again, the problem is logged once however long it lasts
+// (settings reads in between), and once the file is written no later tick writes it.
+TEST(Timer1, ANetworkLinkThatFailedIsTriedAgainUntilWritten) {
+  FormRig rig;
+  rig.Load();
+  const Status unreadable(ErrorCode::kNotFound,
+                          "Network-link file Korvex.kml not written: Dispatch database not found");
+  rig.maps.link_results = std::vector<Status>(8, unreadable);
+  const std::size_t reported = rig.view.reports.size();
+  rig.Ticks(12);
+  std::vector<std::string> links;
+  for (const auto& entry : rig.maps.log)
+    if (entry == "network link") links.push_back(entry);
+  EXPECT_EQ(9u, links.size());
+  const std::vector<std::string> reports(rig.view.reports.begin() + static_cast<std::ptrdiff_t>(reported),
+                                         rig.view.reports.end());
+  EXPECT_EQ(1, std::count(reports.begin(), reports.end(), "error: " + unreadable.message()));
 }
 
 TEST(Timer1, FirstTickBuildsEverySlotInOrder) {

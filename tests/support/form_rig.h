@@ -129,7 +129,10 @@ class RecordingMaps : public MapWriters {
  public:
   Status WriteNetworkLink() override {
     log.push_back("network link");
-    return Status::Ok();
+    if (link_results.empty()) return Status::Ok();
+    Status result = link_results.front();
+    link_results.erase(link_results.begin());
+    return result;
   }
   Status BuildEarthLocal(std::int16_t mode) override {
     log.push_back("local " + std::to_string(mode));
@@ -143,6 +146,8 @@ class RecordingMaps : public MapWriters {
   }
   std::string MapFileName() const override { return map_file; }
   std::vector<std::string> log;
+  // What the next network-link writes return (then success).
+  std::vector<Status> link_results;
   std::string map_file;
   // Runs inside each map document's build ("local", "file"), as its reading would.
   std::function<void(const std::string&)> on_build;
