@@ -130,7 +130,8 @@ std::wstring Elided(const TextMeter& meter, const std::wstring& text, int width,
 
 bool Win32View::TrayHostPresent() { return ::FindWindowW(L"Shell_TrayWnd", nullptr) != nullptr; }
 
-Win32View::Win32View(TrayProbe tray_available) : tray_available_(std::move(tray_available)) {
+Win32View::Win32View(TrayProbe tray_available, TrayNotify notify)
+    : tray_available_(std::move(tray_available)), notify_(std::move(notify)) {
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
   ::InitCommonControlsEx(&controls);
   RegisterWindowClass(&Win32View::WindowProc);
@@ -233,11 +234,17 @@ void Win32View::SetIcon(TrayIconKind icon) {
   ::SendMessageW(window_, WM_SETICON, ICON_SMALL,
                  reinterpret_cast<LPARAM>(LoadIconSized(icon, SM_CXSMICON, SM_CYSMICON)));
   if (tray_shown_) TrayCall(NIM_MODIFY);
+  RetryTrayIcon();
 }
 
 void Win32View::SetTrayTip(const std::string& tip) {
   tray_tip_ = tip;
   if (tray_shown_) TrayCall(NIM_MODIFY);
+  RetryTrayIcon();
+}
+
+void Win32View::RetryTrayIcon() {
+  if (tray_wanted_ && !tray_shown_ && !quit_requested_ && window_ != nullptr) tray_shown_ = TrayCall(NIM_ADD);
 }
 
 bool Win32View::TrayCall(DWORD what) {
@@ -250,11 +257,13 @@ bool Win32View::TrayCall(DWORD what) {
   data.hIcon = LoadIconSized(icon_kind_, SM_CXSMICON, SM_CYSMICON);
   const std::wstring tip = WideFromUtf8(tray_tip_);
   std::wcsncpy(data.szTip, tip.c_str(), std::size(data.szTip) - 1);
+  if (notify_) return notify_(what, data);
   return ::Shell_NotifyIconW(what, &data) != FALSE;
 }
 
 void Win32View::AddTrayIcon() {
   if (quit_requested_ || window_ == nullptr) return;
+  tray_wanted_ = true;
   if (tray_shown_) {
     TrayCall(NIM_MODIFY);
     return;
@@ -263,6 +272,7 @@ void Win32View::AddTrayIcon() {
 }
 
 void Win32View::RemoveTrayIcon() {
+  tray_wanted_ = false;
   if (!tray_shown_) return;
   TrayCall(NIM_DELETE);
   tray_shown_ = false;
@@ -275,8 +285,9 @@ void Win32View::ShowWindow() {
 }
 
 void Win32View::HideWindow() {
-  // Without a notification area there would be no way back to a hidden window.
-  if (window_ == nullptr || !tray_available_ || !tray_available_()) return;
+  // Without a notification area, or without the icon in it, there would be no way back to
+  // a hidden window.
+  if (window_ == nullptr || !tray_available_ || !tray_available_() || !tray_shown_) return;
   ::ShowWindow(window_, SW_HIDE);
 }
 
@@ -387,8 +398,14 @@ LRESULT CALLBACK Win32View::WindowProc(HWND window, UINT message, WPARAM wparam,
 
 LRESULT Win32View::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == taskbar_created_ && taskbar_created_ != 0) {
-    // The shell started again: a shown icon is added to its new notification area.
-    if (tray_shown_) TrayCall(NIM_ADD);
+    // The shell started (again): the icon goes into its new notification area. A hidden
+    // window whose icon it did not take is put back on the taskbar, minimised.
+    // The message also comes to a shell that still has the icon (a change of screen
+    // resolution): adding it again fails there, and the icon is still shown.
+    if (tray_wanted_ && !quit_requested_) {
+      tray_shown_ = TrayCall(NIM_ADD) || (tray_shown_ && TrayCall(NIM_MODIFY));
+      if (!tray_shown_ && !::IsWindowVisible(window_)) ::ShowWindow(window_, SW_SHOWMINNOACTIVE);
+    }
     return 0;
   }
   switch (message) {
@@ -414,7 +431,7 @@ LRESULT Win32View::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
       }
       return 0;
     case kHideAfterMinimise:
-      if (::IsIconic(window_)) ::ShowWindow(window_, SW_HIDE);
+      if (::IsIconic(window_) && tray_shown_) ::ShowWindow(window_, SW_HIDE);
       return 0;
     case kTrayMessage:
       if (wparam == kTrayIconId) OnTrayClick(static_cast<UINT>(LOWORD(lparam)));

@@ -243,6 +243,69 @@ TEST_F(Win32ViewTest, MinimisingHidesIntoTheTrayOnlyWhenThereIsOne) {
   }
 }
 
+// A notification area that does not take the icon (the shell still starting at log-on):
+// the window is never hidden with no icon to bring it back. The icon is asked for again
+// with the next tip; a taskbar that starts again takes it anew, and one that does not take
+// it puts a hidden window back on the taskbar.
+TEST_F(Win32ViewTest, TheWindowIsNeverHiddenWithoutItsTrayIcon) {
+  // The shell's side of the icon; the window may outlive this test's body.
+  struct Shell {
+    bool icon = false;
+    bool refuse = true;
+  };
+  auto shell = std::make_shared<Shell>();
+  Win32View::TrayNotify notify = [shell](DWORD what, NOTIFYICONDATAW&) {
+    switch (what) {
+      case NIM_ADD:
+        if (shell->icon || shell->refuse) return false;
+        shell->icon = true;
+        return true;
+      case NIM_DELETE:
+        shell->icon = false;
+        return true;
+      default:
+        return shell->icon;
+    }
+  };
+  view = std::make_unique<Win32View>([] { return true; }, notify);
+  if (!view->Created()) GTEST_SKIP() << "no desktop to make a window on (run with a display)";
+  const UINT taskbar_created = ::RegisterWindowMessageW(L"TaskbarCreated");
+  view->ShowWindow();
+  view->AddTrayIcon();
+  view->HideWindow();
+  Pump();
+  EXPECT_FALSE(view->TrayIconShown());
+  EXPECT_TRUE(Visible()) << "hidden with no icon to bring it back";
+  ::ShowWindow(view->Window(), SW_MINIMIZE);
+  Pump();
+  EXPECT_TRUE(Visible()) << "minimised into a tray without its icon";
+
+  shell->refuse = false;
+  view->SetTrayTip("Vantrel Is Idle");
+  EXPECT_TRUE(view->TrayIconShown());
+  EXPECT_TRUE(shell->icon);
+  view->HideWindow();
+  EXPECT_FALSE(Visible());
+
+  // A change of screen resolution: the same message, the icon still there.
+  ::SendMessageW(view->Window(), taskbar_created, 0, 0);
+  EXPECT_TRUE(view->TrayIconShown());
+  EXPECT_FALSE(Visible());
+  // The shell starts again and takes the icon anew.
+  shell->icon = false;
+  ::SendMessageW(view->Window(), taskbar_created, 0, 0);
+  EXPECT_TRUE(view->TrayIconShown());
+  EXPECT_TRUE(shell->icon);
+  // It starts again and does not take it: the window comes back, minimised.
+  shell->icon = false;
+  shell->refuse = true;
+  ::SendMessageW(view->Window(), taskbar_created, 0, 0);
+  Pump();
+  EXPECT_FALSE(view->TrayIconShown());
+  EXPECT_TRUE(Visible());
+  EXPECT_TRUE(view->IsMinimized());
+}
+
 // The tray icon's mouse messages: a left click or double click brings the window back; a
 // right click only brings it to the front, and a hidden window stays hidden.
 TEST_F(Win32ViewTest, TrayClicksRestoreTheWindowOnlyForTheLeftButton) {

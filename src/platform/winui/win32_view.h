@@ -8,6 +8,8 @@
 // Part of the Windows build only. Everything runs on the thread that made the window.
 
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 
 #include <functional>
 #include <string>
@@ -22,11 +24,14 @@ class Win32View final : public View {
   using TrayProbe = std::function<bool()>;
   // The Windows shell's notification area (the taskbar window), also Wine's.
   static bool TrayHostPresent();
+  // How the tray icon is added, changed and deleted: Shell_NotifyIconW, or a stand-in that
+  // fails as a shell still starting up does.
+  using TrayNotify = std::function<bool(DWORD what, NOTIFYICONDATAW& data)>;
 
   // The window starts hidden with its design settings: caption "Vantrel", status "Ready",
   // the idle icon, Timer1 at 2000 ms and enabled (it runs once a form is attached). Fails
   // (Created() false) when the system gives no window, as without a desktop.
-  explicit Win32View(TrayProbe tray_available = &TrayHostPresent);
+  explicit Win32View(TrayProbe tray_available = &TrayHostPresent, TrayNotify notify = {});
   ~Win32View() override;
   Win32View(const Win32View&) = delete;
   Win32View& operator=(const Win32View&) = delete;
@@ -46,11 +51,14 @@ class Win32View final : public View {
   void SetIcon(TrayIconKind icon) override;
   // A shown tray icon follows at once; a tip longer than the tray takes is cut.
   void SetTrayTip(const std::string& tip) override;
+  // An icon the shell did not take (it may still be starting at log-on) is asked for again
+  // with every change of icon or tip, and when the shell's taskbar (re)starts.
   void AddTrayIcon() override;
   void RemoveTrayIcon() override;
   bool IsMinimized() const override;
   void ShowWindow() override;
-  // Hides the window only when a notification area is there to bring it back from.
+  // Hides the window only when a notification area is there and holds the icon that brings
+  // it back.
   void HideWindow() override;
   void ShowStopPending() override;
   // Setting the interval Timer1 already has leaves its running period alone.
@@ -90,11 +98,14 @@ class Win32View final : public View {
   void OnTrayClick(UINT mouse_message);
   void ShowElided(HWND label, const std::string& text, bool middle);
   bool TrayCall(DWORD what);
+  // The icon the form asked for, when the shell has not got it: asked for again.
+  void RetryTrayIcon();
   // Runs Timer1 when a form is attached, it is enabled, its interval is above 0 and no Quit
   // came; stops it otherwise. |restart| starts a running timer's interval over.
   void ArmTimer(bool restart);
 
   TrayProbe tray_available_;
+  TrayNotify notify_;
   HWND window_ = nullptr;
   HWND labStat = nullptr;
   HWND labLocal = nullptr;
@@ -105,6 +116,7 @@ class Win32View final : public View {
   TrayIconKind icon_kind_ = TrayIconKind::kIdle;
   std::string tray_tip_;
   bool tray_shown_ = false;
+  bool tray_wanted_ = false;  // from AddTrayIcon until RemoveTrayIcon
   bool minimized_ = false;
   FormEvents* form_ = nullptr;
   int interval_ms_ = 2000;
