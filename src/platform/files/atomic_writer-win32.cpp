@@ -84,7 +84,22 @@ Status AtomicWriter::Finish() {
   const std::wstring temp = PathOf(place_, place_.temp_name);
   const std::wstring target = PathOf(place_, place_.name);
   const DWORD flags = MOVEFILE_REPLACE_EXISTING | (place_.durable ? MOVEFILE_WRITE_THROUGH : 0);
-  if (!::MoveFileExW(temp.c_str(), target.c_str(), flags)) return fail(FileStep::kRename, ::GetLastError());
+  // A reader that holds the target without delete sharing (Google Earth reloading a map
+  // document, a web server, a virus scanner) fails the replace for as long as it reads: it
+  // is tried again for about a second before the failure counts.
+  constexpr int kTries = 20;
+  constexpr DWORD kPauseMs = 50;
+  for (int tries = 1; !::MoveFileExW(temp.c_str(), target.c_str(), flags); ++tries) {
+    const DWORD error = ::GetLastError();
+    // Access is also denied for good to a folder or a read-only file in the target's place.
+    const DWORD kind = ::GetFileAttributesW(target.c_str());
+    const bool lasting = kind != INVALID_FILE_ATTRIBUTES &&
+                         (kind & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0;
+    const bool held = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
+                      (error == ERROR_ACCESS_DENIED && !lasting);
+    if (!held || tries == kTries) return fail(FileStep::kRename, error);
+    ::Sleep(kPauseMs);
+  }
   temp_made_ = false;
   return Status::Ok();
 }

@@ -6,6 +6,12 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include <thread>
+#endif
+
 #include "support/test_support.h"
 
 namespace vantrel::files {
@@ -98,6 +104,42 @@ TEST(AtomicWriter, AFileNotCommittedLeavesTheTargetAndNoTemporaryFile) {
   EXPECT_EQ(FileStep::kRename, file.FailedStep());
   EXPECT_EQ((std::vector<std::string>{"busy", "stats.htm"}), FileNames(dir.path()));
 }
+
+#ifdef _WIN32
+// A reader that holds the target without delete sharing (Google Earth reloading its map)
+// only delays the replace; one that holds it on fails it, leaving the target as it was and
+// no temporary file.
+TEST(AtomicWriter, AReaderHoldingTheTargetDelaysTheReplace) {
+  for (const bool released : {true, false}) {
+    SCOPED_TRACE(released ? "released" : "held on");
+    TempDir dir;
+    WriteFile(dir.path() / "map.kml", "old");
+    const HANDLE held = ::CreateFileW((dir.path() / "map.kml").wstring().c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+    AtomicWriter file(In(dir, "map.kml"));
+    ASSERT_TRUE(file.Open().ok());
+    ASSERT_TRUE(file.Write("new").ok());
+    std::thread reader;
+    if (released) reader = std::thread([held] {
+      ::Sleep(200);
+      ::CloseHandle(held);
+    });
+    const Status committed = file.Commit();
+    if (released) {
+      reader.join();
+      EXPECT_TRUE(committed.ok()) << committed.message();
+      EXPECT_EQ("new", ReadFile(dir.path() / "map.kml"));
+    } else {
+      ::CloseHandle(held);
+      EXPECT_FALSE(committed.ok());
+      EXPECT_EQ(FileStep::kRename, file.FailedStep());
+      EXPECT_EQ("old", ReadFile(dir.path() / "map.kml"));
+    }
+    EXPECT_EQ(std::vector<std::string>{"map.kml"}, FileNames(dir.path()));
+  }
+}
+#endif
 
 TEST(AtomicWriter, AMissingFolderFailsAtTheStartNamingTheTemporaryFile) {
   TempDir dir;
