@@ -128,7 +128,7 @@ int Run() {
   std::vector<char*> envp;
   for (std::string& entry : entries) envp.push_back(entry.data());
   envp.push_back(nullptr);
-  const Environment env = ProgramEnvironment(envp.data());
+  const Environment env = ProgramEnvironment(envp.data(), true);
 
   const std::string program_dir = workstation::AppDir(workstation::ProgramFilePath());
   WindowsConfigLookup lookup;

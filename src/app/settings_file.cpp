@@ -188,13 +188,16 @@ const std::vector<SettingKey>& SettingKeys() {
 
 std::string EnvName(const std::string& key) { return "VANTREL_" + Upper(key); }
 
-Environment ProgramEnvironment(char** envp) {
+Environment ProgramEnvironment(char** envp, bool names_ignore_case) {
   Environment env;
   for (char** e = envp; e != nullptr && *e != nullptr; ++e) {
     const std::string entry = *e;
-    if (entry.rfind("VANTREL_", 0) != 0) continue;
-    const auto eq = entry.find('=');
-    if (eq != std::string::npos) env[entry.substr(0, eq)] = entry.substr(eq + 1);
+    // Windows keeps a few hidden variables whose names start with "=".
+    const auto eq = entry.find('=', 1);
+    if (eq == std::string::npos) continue;
+    const std::string name = names_ignore_case ? Upper(entry.substr(0, eq)) : entry.substr(0, eq);
+    if (name.rfind("VANTREL_", 0) != 0) continue;
+    env[name] = entry.substr(eq + 1);
   }
   return env;
 }

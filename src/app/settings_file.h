@@ -24,8 +24,10 @@ struct SettingKey {
 const std::vector<SettingKey>& SettingKeys();
 // "VANTREL_" + the key in capitals.
 std::string EnvName(const std::string& key);
-// The VANTREL_ variables of a process environment (environ).
-Environment ProgramEnvironment(char** envp);
+// The VANTREL_ variables of a process environment (environ). Where the system ignores the
+// letter case of variable names (Windows: Vantrel_FeedMapPass is VANTREL_FEEDMAPPASS), so
+// does this: |names_ignore_case| takes each name in capitals.
+Environment ProgramEnvironment(char** envp, bool names_ignore_case = false);
 
 struct LoadedSettings {
   shell::Settings settings;

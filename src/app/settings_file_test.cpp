@@ -174,6 +174,25 @@ TEST_F(SettingsFileTest, SaysWhichEnvironmentVariablesLookMisspelt) {
             got->warnings);
 }
 
+// The process environment as each system names it: letter case counts on Linux, not on
+// Windows, where Vantrel_ReplyTimeout is the variable VANTREL_REPLYTIMEOUT.
+TEST_F(SettingsFileTest, TakesTheEnvironmentsNamesAsTheSystemDoes) {
+  std::string entries[] = {"VANTREL_STALLTIMEOUT=7", "Vantrel_ReplyTimeout=5", "=C:=C:\\dispatch",
+                           "PATH=/usr/bin", "vantrel_config", "VANTREL_WORKDIR=a=b"};
+  std::vector<char*> envp;
+  for (std::string& entry : entries) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  EXPECT_EQ((Environment{{"VANTREL_STALLTIMEOUT", "7"}, {"VANTREL_WORKDIR", "a=b"}}),
+            ProgramEnvironment(envp.data()));
+  const Environment windows = ProgramEnvironment(envp.data(), true);
+  EXPECT_EQ((Environment{{"VANTREL_STALLTIMEOUT", "7"}, {"VANTREL_REPLYTIMEOUT", "5"}, {"VANTREL_WORKDIR", "a=b"}}),
+            windows);
+  auto got = ReadSettings("", false, windows, "/opt/vantrel", "/");
+  ASSERT_TRUE(got.ok()) << got.status().message();
+  EXPECT_EQ(5, got->settings.ReplyTimeout);
+  EXPECT_TRUE(got->warnings.empty());
+}
+
 TEST_F(SettingsFileTest, NoFileAndNoDefaultFolderLeaveDispatchDirEmpty) {
   auto got = ReadSettings("", false, {{"VANTREL_FEEDHOST", "feed.example"}}, "", "/");
   ASSERT_TRUE(got.ok());
