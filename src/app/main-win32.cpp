@@ -216,7 +216,15 @@ int Run() {
           }
           return *win_form;
         },
-        [] { return console::WaitForSignal(std::chrono::nanoseconds(0), false) == console::ConsoleSignal::kStop; });
+        [] { return console::WaitForSignal(std::chrono::nanoseconds(0), false) == console::ConsoleSignal::kStop; },
+        // The form closes its sessions through the pump and shows through the window: it
+        // goes while both are there, then what it used.
+        [&] {
+          win_form.reset();
+          echo_view.reset();
+          win_uploads.reset();
+          win_row_pump.reset();
+        });
     if (code) {
       log.Write(Severity::kInfo, ExitLine(*code));
       return *code;

@@ -10,10 +10,18 @@ namespace {
 constexpr int kStopPollMilliseconds = 250;
 }  // namespace
 
-std::optional<int> RunWin32FrontEnd(const FormBuilder& build, const StopPoll& stop_poll) {
+std::optional<int> RunWin32FrontEnd(const FormBuilder& build, const StopPoll& stop_poll,
+                                    const FormTeardown& teardown) {
   Win32View view;
   if (!view.Created()) return std::nullopt;
   Win32EventPump pump;
+  // Declared after the window and the pump, so it runs before they go.
+  struct Teardown {
+    const FormTeardown& run;
+    ~Teardown() {
+      if (run) run();
+    }
+  } const ending{teardown};
   FormEvents& form = build(view, pump);
   if (view.QuitRequested()) return view.ExitCode();
   view.AttachForm(form);

@@ -20,11 +20,17 @@ using FormBuilder = std::function<FormEvents&(View& view, EventPump& pump)>;
 // Timer1, so an idle program ends at once. For Ctrl+C and the console's close box.
 using StopPoll = std::function<bool()>;
 
+// Called once the message loop has ended (or |build| quit), while the window and the pump
+// still exist: where what |build| made on them is ended, the form first.
+using FormTeardown = std::function<void()>;
+
 // Makes the window and the event pump, lets |build| make the form, then runs the message
-// loop until View::Quit. Returns the code given to Quit; when Quit came during |build|,
-// returns it without entering the loop. Returns nullopt without calling |build| when the
-// system gives no window (no desktop), so main can take the console front end instead.
-std::optional<int> RunWin32FrontEnd(const FormBuilder& build, const StopPoll& stop_poll = {});
+// loop until View::Quit, then |teardown|. Returns the code given to Quit; when Quit came
+// during |build|, returns it without entering the loop. Returns nullopt without calling
+// |build| when the system gives no window (no desktop), so main can take the console front
+// end instead.
+std::optional<int> RunWin32FrontEnd(const FormBuilder& build, const StopPoll& stop_poll = {},
+                                    const FormTeardown& teardown = {});
 
 // Shows why the program could not start in a message box, when nothing would show its log:
 // no console and no standard error (vantrelw.exe started from the Start menu or at log-on).
