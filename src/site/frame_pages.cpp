@@ -42,7 +42,7 @@ Status FixedPage(SiteHost& host, const std::string& name,
 
 Status ShowLink(const SiteState& state, PageFile& page, const std::string& name,
                 const std::string& label, bool inMain) {
-  VANTREL_RETURN_IF_ERROR(page.WriteLine("<p><a href=\"" + state.sPrefix + name + ".htm\""));
+  VANTREL_RETURN_IF_ERROR(page.WriteLine("<p><a href=\"" + EscapeHtml(state.sPrefix) + name + ".htm\""));
   if (inMain) VANTREL_RETURN_IF_ERROR(page.WriteLine(" target=\"main\""));
   return page.WriteLine("><font size = \"1\">" + label + "</font></a></p>");
 }
@@ -54,12 +54,12 @@ Status BuildFrame(SiteHost& host) {
   VANTREL_RETURN_IF_ERROR(BuildHTML(state, page, "1", true));
   VANTREL_RETURN_IF_ERROR(page.WriteLine("<frameset rows=\"64,*\">"));
   VANTREL_RETURN_IF_ERROR(page.WriteLine("<frame name=\"banner\" scrolling=\"no\" noresize src=\"" +
-                                         state.sPrefix + "top.htm\">"));
+                                         EscapeHtml(state.sPrefix) + "top.htm\">"));
   VANTREL_RETURN_IF_ERROR(page.WriteLine("<frameset cols=\"150,*\">"));
   VANTREL_RETURN_IF_ERROR(
-      page.WriteLine("<frame name=\"contents\" src=\"" + state.sPrefix + "left.htm\">"));
+      page.WriteLine("<frame name=\"contents\" src=\"" + EscapeHtml(state.sPrefix) + "left.htm\">"));
   VANTREL_RETURN_IF_ERROR(
-      page.WriteLine("<frame name=\"main\" src=\"" + state.sPrefix + "right.htm\">"));
+      page.WriteLine("<frame name=\"main\" src=\"" + EscapeHtml(state.sPrefix) + "right.htm\">"));
   VANTREL_RETURN_IF_ERROR(Lines(page, {"</frameset>", "<noframes>", "<body>",
                                        "<p>You must use a browser capable of handling frames.</p>",
                                        "</body>", "</noframes>", "</frameset>", "</html>"}));

@@ -43,6 +43,28 @@ TEST_F(FramePagesTest, FrameSetNamesTheThreeFramesUnderTheBarePrefix) {
             ReadFile(dir_.path() / "KXTST.htm"));
 }
 
+// The prefix comes from the database's centre code: an "&" in it is written as "&amp;"
+// wherever the prefix lands in a page, so titles show it and links still find the file.
+TEST_F(FramePagesTest, ThePrefixIsEscapedWhereverItLandsInAPage) {
+  Open(DispatchFixture{});
+  state().sPrefix = "KXA&B";
+  ASSERT_TRUE(BuildFrame(host_).ok());
+  ASSERT_TRUE(BuildLeft(host_).ok());
+  const std::string frame = ReadFile(dir_.path() / "KXA&B.htm");
+  const std::string left = ReadFile(dir_.path() / "KXA&Bleft.htm");
+  for (const char* line : {"<title>KXA&amp;B</title>\r\n",
+                           "<frame name=\"banner\" scrolling=\"no\" noresize src=\"KXA&amp;Btop.htm\">\r\n",
+                           "<frame name=\"contents\" src=\"KXA&amp;Bleft.htm\">\r\n",
+                           "<frame name=\"main\" src=\"KXA&amp;Bright.htm\">\r\n"})
+    EXPECT_NE(std::string::npos, frame.find(line)) << line;
+  for (const char* line : {"<title>KXA&amp;B</title>\r\n",
+                           "<body background=\"KXA&amp;Bback.gif\" bgcolor=\"#FFFFFF\" text=\"#000000\" "
+                           "link=\"#3366FF\" vlink=\"#9900FF\" alink=\"#000066\">\r\n",
+                           "<p><a href=\"KXA&amp;Brecent.htm\"\r\n"})
+    EXPECT_NE(std::string::npos, left.find(line)) << line;
+  EXPECT_EQ(std::string::npos, (frame + left).find("KXA&B")) << "the prefix written raw";
+}
+
 TEST_F(FramePagesTest, BannerShowsTheEscapedUnitName) {
   struct Case {
     const char* what;

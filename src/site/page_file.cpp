@@ -2,6 +2,7 @@
 
 #include "site/page_file.h"
 
+#include "site/html_escape.h"
 #include "site/site_file_name.h"
 
 namespace vantrel::site {
@@ -27,12 +28,12 @@ Status BuildHTML(const SiteState& state, PageFile& page, std::string_view mode, 
         page.WriteLine("<meta http-equiv=\"Content-Type\" content=\"text/html;charset=utf-8\" >"));
     VANTREL_RETURN_IF_ERROR(
         page.WriteLine("<meta name=\"GENERATOR\" content=\"Korvex (Durnsey)\">"));
-    VANTREL_RETURN_IF_ERROR(page.WriteLine("<title>" + state.sPrefix + "</title>"));
+    VANTREL_RETURN_IF_ERROR(page.WriteLine("<title>" + EscapeHtml(state.sPrefix) + "</title>"));
     VANTREL_RETURN_IF_ERROR(page.WriteLine("</head>"));
     return page.WriteLine("");
   }
   if (mode == "2") {
-    return page.WriteLine("<body background=\"" + state.sPrefix +
+    return page.WriteLine("<body background=\"" + EscapeHtml(state.sPrefix) +
                           "back.gif\" bgcolor=\"#FFFFFF\" text=\"#000000\" link=\"#3366FF\" "
                           "vlink=\"#9900FF\" alink=\"#000066\">");
   }
