@@ -21,6 +21,10 @@ Faults (--fault may be repeated):
   disk-full       keep a few bytes of an upload, then refuse it with 552
   truncate        keep half of each upload and report success
   no-size, no-mlsd, no-list   answer SIZE, MLSD or LIST as an unknown command
+  wordy-size      answer SIZE with the size followed by a word ("213 20000 bytes")
+  rnto-preliminary
+                  answer a rename with a preliminary 150, then refuse it with 553
+  rnto-pending    answer a rename with 350 (more information needed) and leave it undone
 With --fault-file the faults named in FILE (blank-separated) apply as well, read afresh at
 every command and every data connection, so a test can take a fault away between runs.
 """
@@ -63,7 +67,8 @@ def free_port_range(count):
 
 
 FAULTS = ["drop", "stall", "trickle", "refuse-login", "refuse-rnto", "no-rename-over",
-          "slow-refuse-after-park", "disk-full", "truncate", "no-size", "no-mlsd", "no-list"]
+          "slow-refuse-after-park", "disk-full", "truncate", "no-size", "no-mlsd", "no-list",
+          "wordy-size", "rnto-preliminary", "rnto-pending"]
 
 
 def fault_reader(fixed, fault_file):
@@ -168,6 +173,11 @@ def main():
             if any(f in now and unknown[f] == cmd for f in unknown):
                 self.respond('500 Command "%s" not understood.' % cmd)
                 return None
+            if "wordy-size" in now and cmd == "SIZE":
+                path = self.fs.ftp2fs(self.fs.ftpnorm(arg))
+                if self.fs.isfile(path):
+                    self.respond("213 %d bytes" % self.fs.getsize(path))
+                    return None
             return super().pre_process_command(line, cmd, arg)
 
         def ftp_PASS(self, line):
@@ -186,6 +196,15 @@ def main():
                 time.sleep(args.slow_seconds)
                 self._rnfr = None
                 self.respond("553 Rename refused.")
+                return None
+            if "rnto-preliminary" in now:
+                self._rnfr = None
+                self.respond("150 Working on it.")
+                self.respond("553 Rename failed.")
+                return None
+            if "rnto-pending" in now:
+                self._rnfr = None
+                self.respond("350 Pending further information.")
                 return None
             if "refuse-rnto" in now or ("no-rename-over" in now and self.fs.lexists(path)):
                 self._rnfr = None

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/ftp_target.h"
@@ -102,6 +103,7 @@ class CurlConnection : public FtpConnection {
     address_ = *address;
     shown_ = DisplayName(address_);
     password_ = target.password;
+    target_ = target;
     deadline_ = SteadyClock::now() + std::chrono::seconds(SessionSeconds());
     past_deadline_ = false;
     size_probe_ = true;
@@ -143,19 +145,30 @@ class CurlConnection : public FtpConnection {
   }
 
   void Disconnect() override {
-    if (handle_ != nullptr) {
-      // The cleanup sends QUIT and waits for its reply: no longer than the session has left
-      // (at least a second), and never longer than the reply timeout.
-      const long left = std::clamp<long>(SecondsLeft(), 1, std::max(1L, options_.reply_timeout));
-      curl_easy_setopt(handle_.get(), CURLOPT_SERVER_RESPONSE_TIMEOUT, left);
-      RunWhilePumping(pump_, [&] { handle_.reset(); });
-      FlushLog();
-    }
+    CloseHandle();
     connected_ = false;
     password_.clear();
+    target_ = FtpTarget{};
   }
 
  private:
+  void CloseHandle() {
+    if (handle_ == nullptr) return;
+    // The cleanup sends QUIT and waits for its reply: no longer than the session has left
+    // (at least a second), and never longer than the reply timeout.
+    const long left = std::clamp<long>(SecondsLeft(), 1, std::max(1L, options_.reply_timeout));
+    curl_easy_setopt(handle_.get(), CURLOPT_SERVER_RESPONSE_TIMEOUT, left);
+    RunWhilePumping(pump_, [&] { handle_.reset(); });
+    FlushLog();
+  }
+
+  // The session's connection and its state in libcurl, new, with the session's options.
+  void Reopen() {
+    CloseHandle();
+    handle_.reset(curl_easy_init());
+    if (handle_ == nullptr || !SetSessionOptions(target_).ok()) connected_ = false;
+  }
+
   Status SetSessionOptions(const FtpTarget& target) {
     CURL* h = handle_.get();
     bool ok = true;
@@ -239,7 +252,17 @@ class CurlConnection : public FtpConnection {
       }
       // -1: the server has no SIZE (or will not give one); ask its folder listing instead,
       // and from now on straight away.
-      if (!got) size_probe_ = false;
+      if (!got) {
+        size_probe_ = false;
+      } else if (*got != want) {
+        // libcurl reads a SIZE answer it cannot parse (a word after the number, a number
+        // too long) as 0: the folder listing is asked before a difference counts. When the
+        // listing shows what was sent, it takes the place of SIZE for the session.
+        auto listed = ListedSize(temp);
+        if (!listed.ok()) return listed.status();
+        if (*listed) got = *listed;
+        if (*got == want) size_probe_ = false;
+      }
     }
     if (!got) {
       auto listed = ListedSize(temp);
@@ -294,21 +317,31 @@ class CurlConnection : public FtpConnection {
     return std::optional<std::int64_t>();
   }
 
+  // RNFR and RNTO, with any commands before them. libcurl takes every reply below 400 for
+  // success, but only 250 says the file has its new name; a 350 leaves the server waiting
+  // for more, so the session goes on over a new connection.
+  Status Rename(const std::vector<std::string>& commands, bool even_past_deadline = false) {
+    Status renamed = Request(Transfer(CurlFolderUrl(address_), commands), even_past_deadline);
+    if (!renamed.ok() || last_reply_ == 250) return renamed;
+    Reopen();
+    return Error(ErrorCode::kNetwork, "the server answered RNTO with " + IntText(last_reply_) + ", not 250");
+  }
+
   Status RenameIntoPlace(const std::string& temp, const std::string& name) {
     const std::string folder = CurlFolderUrl(address_);
-    const Status direct = Request(Transfer(folder, {"RNFR " + temp, "RNTO " + name}));
+    const Status direct = Rename({"RNFR " + temp, "RNTO " + name});
     if (direct.ok() || last_code_ != CURLE_QUOTE_ERROR) return WithRenameContext(direct);
     // Some servers will not rename over an existing file. Park the old file first so it
     // can be put back if the new one still cannot take its name.
     const std::string backup = BackupNameFor(name);
-    if (!Request(Transfer(folder, {"*DELE " + backup, "RNFR " + name, "RNTO " + backup})).ok()) {
+    if (!Rename({"*DELE " + backup, "RNFR " + name, "RNTO " + backup}).ok()) {
       return WithRenameContext(direct);
     }
-    const Status moved = Request(Transfer(folder, {"RNFR " + temp, "RNTO " + name}));
+    const Status moved = Rename({"RNFR " + temp, "RNTO " + name});
     if (!moved.ok()) {
       // The old file goes back even when the session's time ran out meanwhile: otherwise
       // the page would be missing from the server until its next upload.
-      (void)Request(Transfer(folder, {"RNFR " + backup, "RNTO " + name}), kEvenPastDeadline);
+      (void)Rename({"RNFR " + backup, "RNTO " + name}, kEvenPastDeadline);
       return WithRenameContext(moved);
     }
     (void)Request(Transfer(folder, {"*DELE " + backup}));
@@ -325,6 +358,7 @@ class CurlConnection : public FtpConnection {
   static constexpr bool kEvenPastDeadline = true;
   Status Request(const Transfer& t, bool even_past_deadline = false) {
     CURL* h = handle_.get();
+    if (h == nullptr) return Error(ErrorCode::kNetwork, "not connected");
     auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - SteadyClock::now());
     if (left.count() <= 0) {
@@ -371,6 +405,22 @@ class CurlConnection : public FtpConnection {
       curl_easy_setopt(h, CURLOPT_WRITEDATA, nullptr);
     }
     FlushLog();
+    last_reply_ = 0;
+    if (!t.commands.empty() && last_code_ == CURLE_OK) {
+      curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &last_reply_);
+      // libcurl takes a preliminary reply to a command for its answer and leaves the final
+      // one unread, to be read as the answer to whatever is sent next (and libcurl 7.88 then
+      // reads freed memory): the control connection is dropped, and the session goes on
+      // over a new one, logged in afresh with its next request.
+      if (last_reply_ < 200) {
+        std::string_view last = t.commands.back();
+        if (!last.empty() && last.front() == '*') last.remove_prefix(1);
+        const std::string verb(last.substr(0, last.find(' ')));
+        Reopen();
+        return Error(ErrorCode::kNetwork, "the server answered " + verb + " with " + IntText(last_reply_) +
+                                              ", which is not a final reply");
+      }
+    }
     // The overall limit is the session's deadline; curl's own limits are shorter per step.
     if (last_code_ == CURLE_OPERATION_TIMEDOUT &&
         SteadyClock::now() + std::chrono::milliseconds(100) >= deadline_) {
@@ -468,6 +518,8 @@ class CurlConnection : public FtpConnection {
   SteadyClock::time_point deadline_{};
   bool past_deadline_ = false;
   bool size_probe_ = true;  // the server may still answer SIZE
+  long last_reply_ = 0;  // to the last command of the last request that sent commands
+  FtpTarget target_;  // of the session, while connected
   ListMethod list_method_ = ListMethod::kUntried;
   std::vector<std::string> notices_;
   CURLcode last_code_ = CURLE_OK;

@@ -322,6 +322,9 @@ TEST_F(FtpUploadTest, FaultsLeaveTheOldFileInPlace) {
       {"no-rename-over", true, true, ""},
       {"disk-full", true, false, "552"},
       {"truncate", true, false, "bytes"},
+      {"rnto-preliminary", true, false, "the server answered RNTO with 150, which is not a final reply"},
+      {"rnto-preliminary", false, false, "the server answered RNTO with 150, which is not a final reply"},
+      {"rnto-pending", true, false, "the server answered RNTO with 350, not 250"},
   };
   const std::string old_page = "old complete page";
   const std::string new_page = PatternBytes(8 << 20, 2);
@@ -365,7 +368,9 @@ TEST_F(FtpUploadTest, FaultsLeaveTheOldFileInPlace) {
 }
 
 // A server without SIZE still gets its uploads checked, from the folder listing it offers;
-// one that offers none gets them unchecked, and the session says so once.
+// one that offers none gets them unchecked, and the session says so once. A SIZE answer
+// with a word after the number (which libcurl reads as 0) is checked against the listing,
+// which then takes its place.
 TEST_F(FtpUploadTest, WithoutSizeTheListingChecksTheUpload) {
   struct Case {
     std::vector<const char*> faults;
@@ -378,6 +383,8 @@ TEST_F(FtpUploadTest, WithoutSizeTheListingChecksTheUpload) {
       {{"no-size", "no-mlsd", "no-list"}, true, nullptr},
       {{"no-size", "truncate"}, false, "MLSD"},
       {{"no-size", "no-mlsd", "truncate"}, false, "LIST"},
+      {{"wordy-size"}, true, "MLSD"},
+      {{"wordy-size", "truncate"}, false, "MLSD"},
   };
   const std::string old_page = "old complete page";
   const std::string new_page = PatternBytes(20000, 5);
@@ -432,6 +439,33 @@ TEST_F(FtpUploadTest, WithoutSizeTheListingChecksTheUpload) {
 
 // A server that will not rename over a file has the old page moved aside first; when the
 // session's time runs out before the new page takes its name, the old one is put back.
+// The late refusal of a rename the server did not confirm is not read as the answer to a
+// later request of the session: those go on connections of their own, and the next upload
+// goes through once the server renames again.
+TEST_F(FtpUploadTest, AfterAnUnconfirmedRenameTheSessionGoesOnAfresh) {
+  ServerProcess server;
+  const Account account = NewAccount("unconfirmed");
+  const std::string old_page = "old complete page";
+  WriteFile(account.home / kPage, old_page);
+  const fs::path faults = tmp_.path() / "unconfirmed.faults";
+  WriteFile(faults, "rnto-preliminary");
+  START_OR_SKIP(server, account, {"--fault-file", faults.string()});
+  auto factory = Factory();
+  auto connection = factory->Create();
+  ASSERT_TRUE(Track(connection->Connect(Target("ftp", server.port()))).ok()) << messages_.back();
+  const Status refused = Track(connection->Upload(Local("a", "first new page"), kPage));
+  EXPECT_TRUE(Contains(refused.message(), "the server answered RNTO with 150")) << refused.message();
+  EXPECT_EQ(old_page, ReadFile(account.home / kPage));
+  WriteFile(faults, "");
+  const Status taken = Track(connection->Upload(Local("b", "second new page"), kPage));
+  EXPECT_TRUE(taken.ok()) << taken.message();
+  const Status next = Track(connection->Upload(Local("c", "the open page"), "KXDEMOopen.htm"));
+  EXPECT_TRUE(next.ok()) << next.message();
+  connection->Disconnect();
+  EXPECT_EQ("second new page", ReadFile(account.home / kPage));
+  EXPECT_EQ((std::vector<std::string>{"KXDEMOopen.htm", kPage}), FileNames(account.home));
+}
+
 TEST_F(FtpUploadTest, TheOldPageIsPutBackWhenTheTimeRunsOutWhileItIsMovedAside) {
   ServerProcess server;
   const Account account = NewAccount("park");
