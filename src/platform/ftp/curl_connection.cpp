@@ -104,6 +104,7 @@ class CurlConnection : public FtpConnection {
     shown_ = DisplayName(address_);
     password_ = target.password;
     target_ = target;
+    port_text_ = IntText(address_.port);
     deadline_ = SteadyClock::now() + std::chrono::seconds(SessionSeconds());
     past_deadline_ = false;
     size_probe_ = true;
@@ -117,7 +118,7 @@ class CurlConnection : public FtpConnection {
     if (!status.ok()) {
       status = ExplainConnectFailure(status, target);
       Disconnect();
-      return Scrubbed(status.WithContext(context), target.password);
+      return status.WithContext(context);
     }
     connected_ = true;
     return Status::Ok();
@@ -133,7 +134,7 @@ class CurlConnection : public FtpConnection {
     if (past_deadline_) return DeadlineError().WithContext(context);
     if (!connected_) return Error(ErrorCode::kNetwork, context + ": not connected");
     VANTREL_RETURN_IF_ERROR(CheckRemoteName(name).WithContext(context));
-    return Scrubbed(Send(local, name).WithContext(context), password_);
+    return Send(local, name).WithContext(context);
   }
 
   bool PastDeadline() const override { return past_deadline_; }
@@ -428,7 +429,8 @@ class CurlConnection : public FtpConnection {
       connected_ = false;
       return DeadlineError();
     }
-    return FromCurl(last_code_, error_);
+    // libcurl's own text is the one part of a message this program does not write.
+    return FromCurl(last_code_, ScrubSecret(error_, password_, Shown()).c_str());
   }
 
   long SessionSeconds() const { return std::max(1L, options_.session_timeout); }
@@ -490,7 +492,7 @@ class CurlConnection : public FtpConnection {
       const std::string_view line =
           text.substr(0, end == std::string_view::npos ? text.size() : end + 1);
       text.remove_prefix(line.size());
-      std::string scrubbed = ScrubDialogueLine(line, self->password_);
+      std::string scrubbed = ScrubDialogueLine(line, self->password_, self->Shown());
       if (!scrubbed.empty()) self->pending_log_.push_back(prefix + scrubbed);
     }
     return 0;
@@ -503,10 +505,8 @@ class CurlConnection : public FtpConnection {
     pending_log_.clear();
   }
 
-  static Status Scrubbed(const Status& status, const std::string& password) {
-    if (status.ok()) return status;
-    return Status(status.code(), ScrubSecret(status.message(), password));
-  }
+  // What messages and the dialogue show of the session anyway.
+  std::vector<std::string_view> Shown() const { return {target_.user, address_.host, port_text_}; }
 
   FtpOptions options_;
   EventPump* pump_;
@@ -520,6 +520,7 @@ class CurlConnection : public FtpConnection {
   bool size_probe_ = true;  // the server may still answer SIZE
   long last_reply_ = 0;  // to the last command of the last request that sent commands
   FtpTarget target_;  // of the session, while connected
+  std::string port_text_;
   ListMethod list_method_ = ListMethod::kUntried;
   std::vector<std::string> notices_;
   CURLcode last_code_ = CURLE_OK;

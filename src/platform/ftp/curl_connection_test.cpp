@@ -244,6 +244,11 @@ TEST_F(FtpUploadTest, FailedConnectsNameTheServer) {
       {"wrong password", Target("ftp", server.port(), kWrongPassword), ErrorCode::kPermission,
        std::string("the feed server refused user '") + kUser + "' (FeedSiteUser/FeedSitePass)"},
       {"nothing listening", Target("ftp", unused), ErrorCode::kNetwork, "(check FeedHost)"},
+      // Masked there, the password would be told by where the mask stands.
+      {"a wrong password that is the user name", Target("ftp", server.port(), kUser), ErrorCode::kPermission,
+       std::string("the feed server refused user '") + kUser + "' (FeedSiteUser/FeedSitePass)"},
+      {"a password that is part of the address, nothing listening", Target("ftp", unused, "127"),
+       ErrorCode::kNetwork, "(check FeedHost)"},
       {"bare host, nothing listening",
        {"127.0.0.1:" + IntText(unused), kUser, kPassword, ""},
        ErrorCode::kNetwork,

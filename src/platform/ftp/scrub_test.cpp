@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+#include <vector>
+
 namespace vantrel::ftp {
 namespace {
 
@@ -29,6 +32,33 @@ TEST(ScrubDialogueLine, HidesPasswords) {
 TEST(ScrubSecret, LeavesTextAloneWithoutASecret) {
   EXPECT_EQ("connect failed", ScrubSecret("connect failed", ""));
   EXPECT_EQ("a **** b ****", ScrubSecret("a pw b pw", "pw"));
+}
+
+// The password is left where it stands inside what the reader sees anyway (the user name,
+// the server's address): masked there, it would say what the password is.
+TEST(ScrubSecret, LeavesThePasswordInsideWhatIsShownAnyway) {
+  struct Case {
+    const char* text;
+    const char* secret;
+    std::vector<std::string_view> shown;
+    const char* want;
+  };
+  const Case kCases[] = {
+      {"the server refused user 'kxsite'", "kxsite", {"kxsite"}, "the server refused user 'kxsite'"},
+      {"Failed to connect to 127.0.0.1 port 2121", "127", {"kx", "127.0.0.1", "2121"},
+       "Failed to connect to 127.0.0.1 port 2121"},
+      {"login kxsite failed: bad password kxsite", "kxsite", {"login kxsite"},
+       "login kxsite failed: bad password ****"},
+      {"USER kx", "kx", {"kx"}, "USER kx"},
+      {"it said hunter2 to host-hunter2", "hunter2", {"host-hunter2"}, "it said **** to host-hunter2"},
+      {"aaaa", "aa", {"a"}, "********"},
+      {"secret", "secret", {"", "sec"}, "****"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(c.want, ScrubSecret(c.text, c.secret, c.shown));
+  }
+  EXPECT_EQ("USER kx", ScrubDialogueLine("USER kx\r\n", "kx", {"kx"}));
 }
 
 }  // namespace
