@@ -40,6 +40,8 @@ Result<std::optional<std::string>> ParamRow(DispatchDb& db, std::string_view cod
     } else {
       found = value.status();
     }
+  } else if (Status cut = snapshot.ReadError(); !cut.ok()) {
+    found = cut;
   }
   snapshot.Close();
   return found;

@@ -67,15 +67,18 @@ Status BuildFrame(SiteHost& host) {
 }
 
 Status BuildTop(SiteHost& host) {
-  // A failed lookup reads as a missing parameter does: no unit name.
-  const std::string unit = Z5Common32::GetParamText(host.Db(), "UnitName").value_or("");
-  const std::string banner = "<center><h2>Korvex - " + EscapeHtml(unit) + "</h2></center>";
+  // A missing parameter is an empty name; a lookup that failed is the page's error.
+  const Result<std::string> unit = Z5Common32::GetParamText(host.Db(), "UnitName");
+  if (!unit.ok()) return unit.status();
+  const std::string banner = "<center><h2>Korvex - " + EscapeHtml(*unit) + "</h2></center>";
   return FixedPage(host, "top", {banner});
 }
 
 Status BuildLeft(SiteHost& host) {
   const SiteState& state = host.State();
-  const bool map_service = Z5Common32::GetParamVal(host.Db(), "VTMap").value_or(0) != 0;
+  const Result<std::int32_t> vt_map = Z5Common32::GetParamVal(host.Db(), "VTMap");
+  if (!vt_map.ok()) return vt_map.status();
+  const bool map_service = *vt_map != 0;
   PageFile page(host.Files());
   VANTREL_RETURN_IF_ERROR(OpenBodyPage(state, page, "left"));
   struct Entry {

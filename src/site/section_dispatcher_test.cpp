@@ -116,7 +116,9 @@ TEST_F(HandleTest, AResultCutShortByAReadErrorPublishesNoPageFromIt) {
     int rows;  // kept before the failing step
     const char* page;
   };
-  constexpr Case kCases[] = {{2, "FROM Incident, IncidentType", 1, "recent"},
+  constexpr Case kCases[] = {{1, "FROM Param WHERE ParamCode", 0, "top"},
+                             {4, "FROM Param WHERE ParamCode", 0, "stats"},
+                             {2, "FROM Incident, IncidentType", 1, "recent"},
                              {2, "FROM IncidentJobCode", 0, "recent"},
                              {3, "FROM Incident, IncidentType", 1, "open"},
                              {4, "FROM DBTime", 0, "stats"},

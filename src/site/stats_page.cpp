@@ -53,6 +53,13 @@ Status AccessLog(SiteHost& host, PageFile& page) {
 Status BuildStats(SiteHost& host) {
   const SiteState& state = host.State();
   DispatchDb& db = host.Db();
+  // A missing parameter is empty text or 0; a lookup that failed is the page's error.
+  const Result<std::string> app_version = Z5Common32::GetParamText(db, "AppVer");
+  if (!app_version.ok()) return app_version.status();
+  const Result<std::int32_t> db_version = Z5Common32::GetParamVal(db, "DBVER");
+  if (!db_version.ok()) return db_version.status();
+  const Result<std::string> backup = Z5Common32::GetParamText(db, "BUlast");
+  if (!backup.ok()) return backup.status();
   PageFile page(host.Files());
   VANTREL_RETURN_IF_ERROR(OpeniFF(state, page, "stats"));
   VANTREL_RETURN_IF_ERROR(BuildHTML(state, page, "1", false));
@@ -61,15 +68,13 @@ Status BuildStats(SiteHost& host) {
       "Statistics file created: " + GeneralDate(host, host.Now().Now()) + "<br><br>"));
   VANTREL_RETURN_IF_ERROR(page.WriteLine(ExecutableLine(host)));
   VANTREL_RETURN_IF_ERROR(page.WriteLine(
-      "Korvex Version: " + EscapeHtml(Z5Common32::GetParamText(db, "AppVer").value_or("")) +
-      ", Database Version: " + IntText(Z5Common32::GetParamVal(db, "DBVER").value_or(0)) +
+      "Korvex Version: " + EscapeHtml(*app_version) + ", Database Version: " + IntText(*db_version) +
       "<br><br>"));
   VANTREL_RETURN_IF_ERROR(page.WriteLine("Vantrel Version " + host.VersionText() +
                                          ", running on PC: " + EscapeHtml(host.ComputerName()) +
                                          "<br><br>"));
   VANTREL_RETURN_IF_ERROR(page.WriteLine(
-      "Last Backup: " + EscapeHtml(Z5Common32::GetParamText(db, "BUlast").value_or("")) +
-      "<br><br>"));
+      "Last Backup: " + EscapeHtml(*backup) + "<br><br>"));
   VANTREL_RETURN_IF_ERROR(AccessLog(host, page));
   VANTREL_RETURN_IF_ERROR(page.WriteLine("</body>"));
   VANTREL_RETURN_IF_ERROR(page.WriteLine("</html>"));

@@ -52,25 +52,32 @@ class CutShortDb : public DispatchDb {
   class CutSnapshot : public Snapshot {
    public:
     CutSnapshot(std::unique_ptr<Snapshot> real, int rows) : real_(std::move(real)), rows_(rows) {}
-    bool EndOfFile() const override { return passed_ >= rows_ || real_->EndOfFile(); }
+    bool EndOfFile() const override { return Failed() || real_->EndOfFile(); }
     void MoveNext() override {
       if (EndOfFile()) return;
       ++passed_;
       real_->MoveNext();
     }
-    std::int32_t RecordCount() const override { return std::min(real_->RecordCount(), rows_); }
+    // Counting reads the rest of the rows, as the real results do: it reaches the step
+    // that fails unless the rows end first.
+    std::int32_t RecordCount() const override {
+      const std::int32_t all = real_->RecordCount();
+      if (all < rows_) return all;
+      failed_ = true;
+      return rows_;
+    }
     // The step after the last row kept is the one that failed.
-    Status ReadError() const override { return passed_ >= rows_ ? Cut() : real_->ReadError(); }
+    Status ReadError() const override { return Failed() ? Cut() : real_->ReadError(); }
     Result<DbValue> Value(std::string_view field) const override {
-      if (passed_ >= rows_) return Cut();
+      if (Failed()) return Cut();
       return real_->Value(field);
     }
     Result<std::string> Text(std::string_view field) const override {
-      if (passed_ >= rows_) return Cut();
+      if (Failed()) return Cut();
       return real_->Text(field);
     }
     Result<DbValue> ValueAt(int column) const override {
-      if (passed_ >= rows_) return Cut();
+      if (Failed()) return Cut();
       return real_->ValueAt(column);
     }
     int FieldCount() const override { return real_->FieldCount(); }
@@ -78,9 +85,12 @@ class CutShortDb : public DispatchDb {
     void Close() override { real_->Close(); }
 
    private:
+    bool Failed() const { return failed_ || passed_ >= rows_; }
+
     std::unique_ptr<Snapshot> real_;
     int rows_;
     int passed_ = 0;
+    mutable bool failed_ = false;
   };
 
   DispatchDb& real_;
