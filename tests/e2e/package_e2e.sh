@@ -68,8 +68,12 @@ FeedMapUser = map
 FeedSiteUser = site
 INI
 )
-env -i PATH=/usr/bin:/bin HOME="$work/home" XDG_RUNTIME_DIR="$work/run" \
-  "$root/usr/bin/vantrel" --headless --once > "$work/run.log" 2>&1
+# With the unit's umask, and a password from the environment as the unit gives it.
+(
+  umask 022
+  env -i PATH=/usr/bin:/bin HOME="$work/home" XDG_RUNTIME_DIR="$work/run" VANTREL_FEEDMAPPASS=not-used \
+    "$root/usr/bin/vantrel" --headless --once > "$work/run.log" 2>&1
+)
 status=$?
 cat "$work/run.log"
 [ "$status" -eq 0 ] || fail "the unpacked vantrel --once ended with $status"
@@ -77,5 +81,9 @@ grep -q "started: settings $root/etc/vantrel/vantrel.ini, dispatch folder $root/
   || fail "the unpacked program did not find its settings in the scratch /etc/vantrel"
 for page in srv/feed/KXDEMO.htm srv/feed/KXDEMOrecent.htm srv/www/vantrel/KXDEMOstats.htm srv/feed/KXDEMOback.gif; do
   [ -s "$root/$page" ] || fail "$page was not published"
+done
+# A web server and Google Earth read what it writes.
+for file in srv/www/vantrel/KXDEMOstats.htm srv/korvex/Korvex_Local_DEMO.kml; do
+  [ "$(stat -c %a "$root/$file")" = 644 ] || fail "$file is not readable by others: $(stat -c %a "$root/$file")"
 done
 echo "PASS: package built, lintian clean, unit verified, unpacked program published"
