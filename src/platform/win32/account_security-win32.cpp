@@ -129,7 +129,7 @@ Status CreateUserFolder(const std::string& path) {
     return Error(ErrorCode::kIo, "cannot create " + path + ": " + ErrorText(::GetLastError()));
   const PSID sids[] = {user->data(), system_sid, admins_sid};
   DWORD acl_size = sizeof(ACL);
-  for (PSID sid : sids) acl_size += sizeof(ACCESS_ALLOWED_ACE) + ::GetLengthSid(sid);
+  for (PSID sid : sids) acl_size += static_cast<DWORD>(sizeof(ACCESS_ALLOWED_ACE)) + ::GetLengthSid(sid);
   std::vector<unsigned char> acl_bytes(acl_size);
   auto* acl = reinterpret_cast<PACL>(acl_bytes.data());
   bool built = ::InitializeAcl(acl, acl_size, ACL_REVISION);
