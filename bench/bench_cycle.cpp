@@ -1,8 +1,9 @@
 // Prints what an update cycle costs on three sample databases, side by side with mdb-export
 // of the tables the cycle reads: the first cycle (start-up's settings read and the first
-// tick, every slot and both map documents built and published to file:// folders), a second cycle on the unchanged
-// file, an idle tick (with and without its settings read), and the peak memory of the
-// process. Each size runs in a process of its own, so its peak memory is its own.
+// tick, every slot and both map documents built and published to file:// folders), a second
+// cycle on the unchanged file, the floor (the files those cycles write, written again with
+// no building), an idle tick (with and without its settings read), and the peak memory of
+// the process. Each size runs in a process of its own, so its peak memory is its own.
 //
 // usage: bench_cycle [--dir DIR] [--sizes N,N,...] [--runs R] [--detail]
 //   DIR       where the databases and the published folders go (default: a folder under the
@@ -104,6 +105,37 @@ class NoPump : public vantrel::EventPump {
   void DoEvents() override {}
 };
 
+// What writing the files of a cycle costs with no building at all: every file the cycle
+// left in the working folder, the program folder (the map documents) and the published
+// folders is written again, with the same bytes, through the program's own whole-file
+// writes into a scratch folder beside them; the best of three. A cycle that rewrites every
+// page cannot cost less than this.
+double PublishingFloor(const fs::path& dir, vantrel::FileSystem& files) {
+  std::vector<std::pair<std::string, std::string>> written;  // scratch name, bytes
+  for (const fs::path& folder : {dir, dir / "work", dir / "www" / "vantrel", dir / "feed"}) {
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      if (!entry.is_regular_file() || entry.path().extension() == ".mdb") continue;
+      vantrel::Result<std::string> bytes = files.ReadFile(entry.path());
+      if (!bytes.ok()) continue;
+      written.emplace_back(IntText(static_cast<std::int64_t>(written.size())) + entry.path().extension().string(),
+                           std::move(*bytes));
+    }
+  }
+  const fs::path scratch = dir / "floor";
+  fs::create_directories(scratch);
+  double best = 1e9;
+  for (int run = 0; run < 3; ++run) {
+    const auto start = Steady::now();
+    for (const auto& [name, bytes] : written) {
+      auto file = files.CreateAtomic(scratch / name);
+      if (!file.ok() || !(*file)->Write(bytes).ok() || !(*file)->Commit().ok()) return -1;
+    }
+    best = std::min(best, Since(start));
+  }
+  fs::remove_all(scratch);
+  return best;
+}
+
 // One size, in this process: start-up, first cycle, second cycle, idle ticks. Prints one
 // line of key=value figures on standard output.
 int RunCycles(const fs::path& dir, bool statements) {
@@ -185,16 +217,20 @@ int RunCycles(const fs::path& dir, bool statements) {
     return 1;
   }
 
+  // Memory first: the floor holds every file it writes.
+  const double peak = PeakMib();
+  const double floor = PublishingFloor(dir, files);
+
   std::printf("first=%.6f first_cpu=%.6f to_first_slot=%.6f second=%.6f second_cpu=%.6f idle=%.9f "
               "idle_cpu=%.9f copies_first=%lld rows_first=%lld copies_second=%lld rows_second=%lld "
-              "copies_idle=%lld rows_idle=%lld peak_mib=%.3f store_mib=%.3f\n",
+              "copies_idle=%lld rows_idle=%lld peak_mib=%.3f store_mib=%.3f floor=%.6f\n",
               first, first_cpu, to_first_slot, second, second_cpu, idle, idle_cpu,
               static_cast<long long>(stats_first.file_copies), static_cast<long long>(stats_first.rows_loaded),
               static_cast<long long>(stats_second.file_copies - stats_first.file_copies),
               static_cast<long long>(stats_second.rows_loaded - stats_first.rows_loaded),
               static_cast<long long>(stats_idle.file_copies - stats_second.file_copies),
-              static_cast<long long>(stats_idle.rows_loaded - stats_second.rows_loaded), PeakMib(),
-              static_cast<double>(stats_idle.store_bytes) / (1 << 20));
+              static_cast<long long>(stats_idle.rows_loaded - stats_second.rows_loaded), peak,
+              static_cast<double>(stats_idle.store_bytes) / (1 << 20), floor);
   if (statements) {
     for (std::size_t i = 1; i < view.statuses.size(); ++i)
       std::fprintf(stderr, "%8.3f s  peak %6.1f MiB  %s\n",
@@ -367,18 +403,18 @@ int main(int argc, char** argv) {
 
   std::printf("Update cycle on korvex-sample databases (seed 1), pages published to file:// folders;\n"
               "times are the best of %d runs, memory the largest\n\n", runs);
-  std::printf("%-27s %8s %10s %10s %7s %10s %8s %8s %10s %10s %10s %8s %7s\n", "incidents/resources/strikes",
-              "file MiB", "mdb-export", "1st cycle", "ratio", "to slot 1", "2nd", "2nd/1st", "idle tick",
+  std::printf("%-27s %8s %10s %10s %7s %10s %8s %8s %8s %10s %10s %10s %8s %7s\n", "incidents/resources/strikes",
+              "file MiB", "mdb-export", "1st cycle", "ratio", "to slot 1", "2nd", "2nd/1st", "floor", "idle tick",
               "idle rows", "day idle", "peak RSS", "/file");
   for (const auto& [size, f] : results) {
     const auto& c = f.cycle;
     const std::string label = IntText(size.incidents) + "/" + IntText(size.resources) + "/" + IntText(size.strikes);
     const double day_idle = c.at("idle_cpu") * 4 * 60 * 24;  // a tick every 15 s
-    std::printf("%-27s %8s %9ss %9ss %7s %9ss %7ss %8s %8sms %10s %9ss %5sMiB %7s\n", label.c_str(),
+    std::printf("%-27s %8s %9ss %9ss %7s %9ss %7ss %8s %7ss %8sms %10s %9ss %5sMiB %7s\n", label.c_str(),
                 Fixed(f.file_mib, 1).c_str(), Fixed(f.export_seconds, 3).c_str(), Fixed(c.at("first"), 3).c_str(),
                 Fixed(c.at("first") / f.export_seconds, 2).c_str(), Fixed(c.at("to_first_slot"), 3).c_str(),
                 Fixed(c.at("second"), 3).c_str(), Fixed(c.at("second") / c.at("first"), 3).c_str(),
-                Fixed(c.at("idle") * 1000, 3).c_str(), IntText(static_cast<std::int64_t>(c.at("rows_idle"))).c_str(),
+                Fixed(c.at("floor"), 3).c_str(), Fixed(c.at("idle") * 1000, 3).c_str(), IntText(static_cast<std::int64_t>(c.at("rows_idle"))).c_str(),
                 Fixed(day_idle, 2).c_str(), Fixed(f.peak_rss_mib, 0).c_str(),
                 Fixed(f.peak_rss_mib / f.file_mib, 2).c_str());
   }
