@@ -18,7 +18,11 @@ Result<std::string> frmVantrelP::sVersion(std::int16_t version_id) {
   if (!result.ok()) return result.status();
   Snapshot& rows = **result;
   Result<std::string> stamp = std::string();
-  if (!rows.EndOfFile()) stamp = rows.Text("VersionStamp");
+  if (!rows.EndOfFile()) {
+    stamp = rows.Text("VersionStamp");
+  } else if (Status cut = rows.ReadError(); !cut.ok()) {
+    stamp = cut;  // a first step that failed is no missing row
+  }
   rows.Close();
   return stamp;
 }

@@ -231,6 +231,8 @@ Status frmVantrelP::ReadCycleSettings() {
       } else if (first_error.empty()) {
         first_error = v.status().message();
       }
+    } else if (Status cut = (*result)->ReadError(); !cut.ok() && first_error.empty()) {
+      first_error = cut.message();  // a first step that failed is no missing setting
     }
     (*result)->Close();
     return value;

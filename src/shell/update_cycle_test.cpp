@@ -371,18 +371,22 @@ TEST(Timer1, NothingIsPublishedFromSettingsThatDidNotRead) {
     const char* cut;  // instead: results of this statement end early
     const char* problem;
     bool connects;  // the display settings are read only after the sessions are up
+    int cut_after = 1;  // rows
   };
   constexpr Case kCases[] = {{"IncidentType", nullptr, "Site settings not fully read: ", false},
                              {"Version", nullptr, "Site settings not fully read: ", false},
                              {"VTFields", nullptr, "Display settings not read: ", true},
                              {nullptr, "FROM IncidentType ORDER BY", "Site settings not fully read: ", false},
-                             {nullptr, "FROM VTFields", "Display settings not read: ", true}};
+                             {nullptr, "FROM VTFields", "Display settings not read: ", true},
+                             // One-row reads whose first step fails: no row is not an empty value.
+                             {nullptr, "FROM Version WHERE", "Site settings not fully read: ", false, 0},
+                             {nullptr, "ParamCode = 'VTSort'", "Display settings not read: ", true, 0}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.missing ? c.missing : c.cut);
     std::optional<CutShortDb> cut;
     FormRig rig;
     if (c.cut) {
-      cut.emplace(*rig.db, c.cut);
+      cut.emplace(*rig.db, c.cut, c.cut_after);
       cut->armed = false;
       rig.UseDb(*cut);
     }
