@@ -1,10 +1,18 @@
 #include "platform/console/console_log.h"
 
 #include "common/date_time.h"
+#include "common/number_text.h"
 #include "common/visible_text.h"
 
 namespace vantrel::console {
 namespace {
+
+// A line stays well below what a log reader splits: the journal cuts a longer line into
+// entries of their own (at 48 KiB by default) and reads each piece's priority prefix anew,
+// so text quoted from the database could forge an entry of any priority. Making a text
+// visible may make it four times longer.
+constexpr std::size_t kMaxLoggedText = 4096;
+
 
 const char* Priority(Severity severity) {
   switch (severity) {
@@ -37,7 +45,14 @@ void ConsoleLog::Put(Severity severity, bool timed, std::string_view lead, std::
   }
   line += lead;
   line += Word(severity);
-  line += VisibleText(text);
+  if (text.size() <= kMaxLoggedText) {
+    line += VisibleText(text);
+  } else {
+    std::size_t end = kMaxLoggedText;  // not inside a character
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    line += VisibleText(text.substr(0, end));
+    line += " ... (" + IntText(static_cast<std::int64_t>(text.size() - end)) + " more bytes not logged)";
+  }
   line += '\n';
   stream << line;
   stream.flush();

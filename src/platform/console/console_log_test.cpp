@@ -64,6 +64,25 @@ TEST(ConsoleLog, DatabaseTextCannotSteerTheTerminal) {
             err.str());
 }
 
+// The journal splits a line longer than 48 KiB into entries of their own, each read with a
+// priority prefix of its own: database text far past that cannot place one.
+TEST(ConsoleLog, AnOverlongTextIsCutShortOfWhatTheJournalSplits) {
+  FixedClock clock(DateTime{2026, 1, 2, 3, 4, 5});
+  std::ostringstream out, err;
+  ConsoleLog log(out, err, clock, {true, true});
+  // The cut falls inside the three bytes of an "\xE2\x82\xAC" (the euro sign).
+  const std::string text = "refusing " + std::string(4094 - 9, 'a') + "\xE2\x82\xAC" +
+                           std::string(49152, 'b') + "<2>FORGED";
+  log.Write(Severity::kError, text);
+  const std::string want = "<3>error: refusing " + std::string(4094 - 9, 'a') + " ... (" +
+                           std::to_string(text.size() - 4094) + " more bytes not logged)\n";
+  EXPECT_EQ(want, err.str());
+  std::ostringstream short_out, short_err;
+  ConsoleLog short_log(short_out, short_err, clock, {true, true});
+  short_log.Write(Severity::kInfo, std::string(4096, 'c'));
+  EXPECT_EQ("<6>" + std::string(4096, 'c') + "\n", short_out.str());
+}
+
 TEST(FindJournalStreams, MatchesOnlyTheStreamItNames) {
   test_support::TempDir dir("vantrel-journal");
   const std::string a = (dir.path() / "a").string();
