@@ -24,6 +24,7 @@ TEST(VisibleText, ShowsWhatATerminalWouldActOn) {
       {"C1 control as a raw byte", "\x9B" "31m", "\\x9B31m"},
       {"right-to-left override", "abc\xE2\x80\xAE" "def", "abc\\u202Edef"},
       {"first isolate", "\xE2\x81\xA8x", "\\u2068x"},
+      {"line and paragraph separators", "a\xE2\x80\xA8" "b\xE2\x80\xA9", "a\\u2028b\\u2029"},
       {"truncated sequence at the end", "ok\xE2\x80", "ok\\xE2\\x80"},
       {"overlong slash", "\xC0\xAF", "\\xC0\\xAF"},
       {"surrogate half", "\xED\xA0\x80", "\\xED\\xA0\\x80"},
