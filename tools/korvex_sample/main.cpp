@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/visible_text.h"
 #include "korvex_sample/sample_database.h"
 #include "korvex_sample/sample_options.h"
 #include "platform/workstation/system_clock.h"
@@ -12,7 +13,8 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   vantrel::Result<korvex_sample::SampleOptions> options = korvex_sample::ParseSampleOptions(args);
   if (!options.ok()) {
-    std::fprintf(stderr, "korvex-sample: %s\n", options.status().message().c_str());
+    // Messages quote options, paths and JSON keys: a terminal is not steered by them.
+    std::fprintf(stderr, "korvex-sample: %s\n", vantrel::VisibleText(options.status().message()).c_str());
     return 2;
   }
   if (options->help) {
@@ -23,7 +25,7 @@ int main(int argc, char** argv) {
   if (options->today_now) options->today = vantrel::workstation::SystemClock().Now().DateOnly();
   const vantrel::Status status = korvex_sample::WriteSample(*options);
   if (!status.ok()) {
-    std::fprintf(stderr, "korvex-sample: %s\n", status.message().c_str());
+    std::fprintf(stderr, "korvex-sample: %s\n", vantrel::VisibleText(status.message()).c_str());
     return 1;
   }
   return 0;

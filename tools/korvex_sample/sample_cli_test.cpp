@@ -73,6 +73,8 @@ TEST(SampleProgram, FailsWithAMessageAndWritesNothing) {
       "rows": [["x"]]}]})";
   const Failure cases[] = {
       {"--frobnicate", 2, "korvex-sample: unknown option --frobnicate (see --help)\n"},
+      // What the user typed is shown, not acted on by the terminal.
+      {"\"$(printf '%s\\033[31m' --bogus)\"", 2, "korvex-sample: unknown option --bogus\\x1B[31m (see --help)\n"},
       {"--incidents lots", 2,
        "korvex-sample: --incidents: \"lots\" is not a whole number in 0..2000000\n"},
       {"--password 123456789012345678901", 1, "korvex-sample: database password "},
