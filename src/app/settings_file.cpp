@@ -1,6 +1,7 @@
 #include "app/settings_file.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
@@ -96,6 +97,22 @@ std::string NearestKey(const std::string& name) {
     }
   }
   return best;
+}
+
+// The leading word (letters, digits, "_") of a setting name.
+std::string FirstWord(const std::string& name) {
+  std::size_t word = 0;
+  while (word < name.size() && (std::isalnum(static_cast<unsigned char>(name[word])) || name[word] == '_'))
+    ++word;
+  return name.substr(0, word);
+}
+
+// |name| as a message shows it. A name that is not one word is likely a line whose "="
+// comes late, a password typed after a colon ("FeedMapPass: s3cr=t"): only its first word
+// is shown, and the rest of the line stays out of the log.
+std::string ShownName(const std::string& name) {
+  const std::string word = FirstWord(name);
+  return word.size() == name.size() ? name : word + "...";
 }
 
 Status SetValue(shell::Settings& s, const std::string& key, const std::string& value,
@@ -253,14 +270,16 @@ Result<LoadedSettings> ReadSettings(const std::string& path, bool must_exist, co
       if (!value.empty() && value.front() == '"') {
         if (value.size() < 2 || value.back() != '"')
           return Error(ErrorCode::kInvalidInput,
-                       where + ": the value of " + VisibleText(name) + " has no closing double quote");
+                       where + ": the value of " + ShownName(name) + " has no closing double quote");
         value = value.substr(1, value.size() - 2);
       }
       const SettingKey* key = FindKey(name);
       if (key == nullptr) {
-        const std::string nearest = NearestKey(name);
-        out.warnings.push_back(where + ": unknown setting \"" + VisibleText(name) + "\" ignored" +
-                               (nearest.empty() ? "" : " (did you mean " + nearest + "?)"));
+        const std::string word = FirstWord(name);
+        const std::string nearest = NearestKey(word);
+        out.warnings.push_back(where + ": unknown setting \"" + ShownName(name) + "\" ignored" +
+                               (nearest.empty() ? "" : " (did you mean " + nearest + "?)") +
+                               (word.size() == name.size() ? "" : ": a setting is NAME = VALUE"));
         continue;
       }
       if (key->secret && !value.empty()) holds_secret = true;

@@ -93,6 +93,7 @@ TEST_F(SettingsFileTest, RefusesWhatCannotBeUsed) {
       {"", {{"VANTREL_PASSWORDSHIFT", "x"}}, "VANTREL_PASSWORDSHIFT: PasswordShift must be"},
       {"[Vantrel]\nFeedMapPass = \"s3cret\n", {}, "vantrel.ini:2: the value of FeedMapPass has no closing double quote"},
       {"[Vantrel]\nFeedMapUser = \"\n", {}, "vantrel.ini:2: the value of FeedMapUser has no closing double quote"},
+      {"[Vantrel]\nFeedMapPass: s3 = \"cret\n", {}, "vantrel.ini:2: the value of FeedMapPass... has no closing double quote"},
       {"[Vantrel]\nFeedHost = sftp://map:s3cret@feed.example/\n", {},
        "vantrel.ini:2: FeedHost: Vantrel cannot upload with \"sftp://\" (use ftp://, ftps://, file:// or a bare host name)"},
       {"[Vantrel]\nFeedHost = http://feed.example/\n", {}, "cannot upload with \"http://\""},
@@ -137,7 +138,10 @@ TEST_F(SettingsFileTest, SaysWhichSettingsAreNotUsed) {
        "vantrel.ini:2: unknown setting \"dispatchdirr\" ignored (did you mean DispatchDir?)"},
       {"swapped letters", "[Vantrel]\nRelpyTimeout = 5\n", "(did you mean ReplyTimeout?)"},
       {"nothing near", "[Vantrel]\nColour = blue\n", "vantrel.ini:2: unknown setting \"Colour\" ignored"},
-      {"a key with an escape sequence", "[Vantrel]\nA\x1B[2J = 1\n", "unknown setting \"A\\x1B[2J\" ignored"},
+      {"a key with an escape sequence", "[Vantrel]\nA\x1B[2J = 1\n", "vantrel.ini:2: unknown setting \"A...\" ignored: a setting is NAME = VALUE"},
+      // A colon for "=": the password's own "=" padding makes the line look like a setting.
+      {"a password after a colon", "[Vantrel]\nFeedMapPass: c2VjcmV0LXB3ZA==\n",
+       "vantrel.ini:2: unknown setting \"FeedMapPass...\" ignored (did you mean FeedMapPass?): a setting is NAME = VALUE"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
