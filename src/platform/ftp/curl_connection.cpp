@@ -429,8 +429,11 @@ class CurlConnection : public FtpConnection {
       connected_ = false;
       return DeadlineError();
     }
-    // libcurl's own text is the one part of a message this program does not write.
-    return FromCurl(last_code_, ScrubSecret(error_, password_, Shown()).c_str());
+    // libcurl's own text goes into the message as it is. libcurl has the password only as
+    // CURLOPT_PASSWORD (never in an address), and its texts do not quote it: a password
+    // found in one is there by chance ("to" in "Failed to connect to"), and masking it would
+    // show what the password is.
+    return FromCurl(last_code_, error_);
   }
 
   long SessionSeconds() const { return std::max(1L, options_.session_timeout); }

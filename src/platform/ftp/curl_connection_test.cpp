@@ -249,6 +249,9 @@ TEST_F(FtpUploadTest, FailedConnectsNameTheServer) {
        std::string("the feed server refused user '") + kUser + "' (FeedSiteUser/FeedSitePass)"},
       {"a password that is part of the address, nothing listening", Target("ftp", unused, "127"),
        ErrorCode::kNetwork, "(check FeedHost)"},
+      // Nor where libcurl's own words happen to hold it.
+      {"a password that is a word of libcurl's text, nothing listening", Target("ftp", unused, "to"),
+       ErrorCode::kNetwork, "(check FeedHost)"},
       {"bare host, nothing listening",
        {"127.0.0.1:" + IntText(unused), kUser, kPassword, ""},
        ErrorCode::kNetwork,
@@ -265,6 +268,7 @@ TEST_F(FtpUploadTest, FailedConnectsNameTheServer) {
     EXPECT_FALSE(connection->IsConnected());
     EXPECT_TRUE(Contains(status.message(), "ftp://127.0.0.1:")) << status.message();
     EXPECT_FALSE(Contains(status.message(), "@")) << status.message();
+    EXPECT_FALSE(Contains(status.message(), "****")) << status.message();
     EXPECT_FALSE(Track(connection->Upload(Local("p", "x"), kPage)).ok());
   }
 }
