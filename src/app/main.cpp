@@ -211,8 +211,15 @@ int Run(int argc, char** argv) {
   };
 
 #ifdef VANTREL_HAVE_QT
-  if (!cl->headless && !cl->once &&
-      QtCanShowWindow(EnvValue("QT_QPA_PLATFORM"), EnvValue("DISPLAY"), EnvValue("WAYLAND_DISPLAY"))) {
+  bool windowed = !cl->headless && !cl->once &&
+                  QtCanShowWindow(EnvValue("QT_QPA_PLATFORM"), EnvValue("DISPLAY"), EnvValue("WAYLAND_DISPLAY"));
+  if (windowed && !QtDisplayOpens(argv[0])) {
+    windowed = false;
+    log.Write(Severity::kWarning, "the display (DISPLAY=" + EnvValue("DISPLAY") + ", WAYLAND_DISPLAY=" +
+                                      EnvValue("WAYLAND_DISPLAY") +
+                                      ") cannot be opened; Vantrel runs on the console");
+  }
+  if (windowed) {
     // The Qt event pump only exists inside the front end, so the upload layer and the form
     // are made there.
     std::unique_ptr<ReloadableFtp> qt_uploads;

@@ -187,6 +187,28 @@ TEST_F(ServiceTest, SigtermWhileIdleEndsAtOnceAndSighupReReadsTheSettings) {
   EXPECT_NE(std::string::npos, run.Log().find("Vantrel ended with exit code 0\n")) << run.Log();
 }
 
+// A DISPLAY that names no X server (left over from an ssh session, or carried over by su)
+// would end the program inside Qt: it runs on the console instead, and says why.
+TEST_F(ServiceTest, ADisplayThatCannotBeOpenedLeavesItOnTheConsole) {
+#ifndef VANTREL_PROGRAM_HAS_WINDOW
+  GTEST_SKIP() << "this build has no window front end";
+#else
+  int unused = 200;
+  while (unused < 400 && fs::exists("/tmp/.X11-unix/X" + std::to_string(unused))) ++unused;
+  WriteSample();
+  Background run({VANTREL_PROGRAM, "--config", Config("")},
+                 Env({"DISPLAY=:" + std::to_string(unused), "XAUTHORITY=" + dir_ + "/none"}), dir_ + "/log.txt");
+  ASSERT_TRUE(run.Started());
+  ASSERT_TRUE(run.WaitForLog("Update cycle finished", std::chrono::seconds(90))) << run.Log();
+  EXPECT_NE(std::string::npos, run.Log().find("warning: the display (DISPLAY=:" + std::to_string(unused) +
+                                              ", WAYLAND_DISPLAY=) cannot be opened; Vantrel runs on the console"))
+      << run.Log();
+  run.Signal(SIGTERM);
+  ASSERT_TRUE(run.Ended(std::chrono::seconds(10))) << run.Log();
+  EXPECT_TRUE(run.ExitedWith(0)) << run.HowItEnded() << run.Log();
+#endif
+}
+
 TEST_F(ServiceTest, AStopAskedForBeforeMainStillEndsCleanly) {
 #ifndef VANTREL_EARLY_SIGTERM_PRELOAD
   GTEST_SKIP() << "the preload library is not part of this build";

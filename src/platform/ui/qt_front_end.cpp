@@ -1,9 +1,18 @@
 #include "platform/ui/qt_front_end.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QApplication>
+#include <QGuiApplication>
 #include <QTimer>
+#include <chrono>
 #include <clocale>
 #include <memory>
+#include <thread>
 
 #include "platform/ui/qt_event_pump.h"
 #include "platform/ui/qt_view.h"
@@ -47,6 +56,39 @@ int RunQtFrontEnd(int& argc, char** argv, const QtFormBuilder& build, const QtSt
 bool QtCanShowWindow(std::string_view qt_qpa_platform, std::string_view display,
                      std::string_view wayland_display) {
   return !qt_qpa_platform.empty() || !display.empty() || !wayland_display.empty();
+}
+
+bool QtDisplayOpens(const char* program, int limit_ms) {
+  const pid_t pid = ::fork();
+  if (pid < 0) return true;  // cannot tell: let Qt try
+  if (pid == 0) {
+    // The trial leaves no core file and no message of its own.
+    const rlimit no_core{0, 0};
+    ::setrlimit(RLIMIT_CORE, &no_core);
+    const int null = ::open("/dev/null", O_WRONLY);
+    if (null >= 0) {
+      ::dup2(null, STDOUT_FILENO);
+      ::dup2(null, STDERR_FILENO);
+    }
+    int argc = 1;
+    char name[] = "vantrel";
+    char* argv[] = {program != nullptr ? const_cast<char*>(program) : name, nullptr};
+    QGuiApplication app(argc, argv);
+    ::_exit(0);
+  }
+  int status = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
+  for (;;) {
+    const pid_t done = ::waitpid(pid, &status, WNOHANG);
+    if (done == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (done < 0) return true;
+    if (std::chrono::steady_clock::now() >= deadline) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
 }
 
 }  // namespace vantrel

@@ -36,4 +36,9 @@ int RunQtFrontEnd(int& argc, char** argv, const QtFormBuilder& build,
 bool QtCanShowWindow(std::string_view qt_qpa_platform, std::string_view display,
                      std::string_view wayland_display);
 
+// Whether Qt can open the display those values name. Qt ends the process when it cannot (a
+// stale DISPLAY, an X server that refuses this user, a missing platform plugin), so the
+// trial runs in a child process, silenced, for at most |limit_ms|. |program| is argv[0].
+bool QtDisplayOpens(const char* program, int limit_ms = 10000);
+
 }  // namespace vantrel
