@@ -225,7 +225,9 @@ Result<LoadedSettings> ReadSettings(const std::string& path, bool must_exist, co
   out.settings.DispatchDir = default_dispatch_dir;
   if (path.empty()) return ApplyEnvironment(std::move(out), env, cwd);
   const fs::path file = fs::u8path(path);
-  const std::string base = Anchor(file.parent_path().string(), cwd);
+  // A file named without a folder ("--config vantrel.ini") is in |cwd|.
+  const std::string folder = file.parent_path().string();
+  const std::string base = folder.empty() ? cwd : Anchor(folder, cwd);
 
   std::error_code ec;
   if (fs::exists(file, ec)) {
@@ -286,6 +288,7 @@ Result<LoadedSettings> ReadSettings(const std::string& path, bool must_exist, co
       VANTREL_RETURN_IF_ERROR(SetValue(out.settings, key->name, value, base, where));
     }
     if (in.bad()) return Error(ErrorCode::kIo, "cannot read the settings file " + path);
+    out.section_found = saw_section;
     if (!saw_section && any_setting) {
       out.warnings.push_back("the settings file " + path +
                              " has no [Vantrel] section: none of its settings are used");

@@ -32,6 +32,7 @@ Environment ProgramEnvironment(char** envp, bool names_ignore_case = false);
 struct LoadedSettings {
   shell::Settings settings;
   bool file_found = false;
+  bool section_found = false;  // the file has a [Vantrel] section
   // Unknown keys, an unreadable-by-others check that failed, and the like; never a secret.
   std::vector<std::string> warnings;
 };

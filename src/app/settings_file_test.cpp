@@ -60,6 +60,20 @@ TEST_F(SettingsFileTest, ReadsTheVantrelSectionAndTheEnvironmentWins) {
   EXPECT_EQ(path + ":11: unknown setting \"Colour\" ignored", got->warnings[0]);
 }
 
+// "--config vantrel.ini": the folders in it are taken from the current folder, as with
+// "./vantrel.ini". Left relative, the map's network link named a folder Google Earth
+// resolved against the link's own place.
+TEST_F(SettingsFileTest, AFileNamedWithoutAFolderIsInTheCurrentFolder) {
+  Write("[Vantrel]\nDispatchDir = data\nWorkDir = w\n");
+  const fs::path before = fs::current_path();
+  fs::current_path(dir_);
+  auto got = ReadSettings("vantrel.ini", true, {}, "/p", dir_);
+  fs::current_path(before);
+  ASSERT_TRUE(got.ok()) << got.status().message();
+  EXPECT_EQ(dir_ + "/data", got->settings.DispatchDir);
+  EXPECT_EQ(dir_ + "/w", got->settings.WorkDir);
+}
+
 TEST_F(SettingsFileTest, WarnsWhenOthersCanReadASecretButNeverShowsIt) {
   const std::string text = "[Vantrel]\nFeedSitePass = hunter2\n";
   const auto shared = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
