@@ -98,6 +98,7 @@ struct SettingsSource {
   Environment env;
   std::string default_dispatch_dir;  // empty when installed
   std::string cwd;
+  std::string system_file;  // where an installed program looks for its settings last
 
   Result<LoadedSettings> Read() const {
     Result<LoadedSettings> loaded = ReadSettings(place.path, place.must_exist, env, default_dispatch_dir, cwd);
@@ -105,7 +106,7 @@ struct SettingsSource {
       return Error(ErrorCode::kInvalidInput,
                    "DispatchDir is not set: name the dispatch product's folder (the one holding "
                    "Korvex.mdb) as DispatchDir in the [Vantrel] section of " +
-                       (place.path.empty() ? std::string("/etc/vantrel/vantrel.ini") : place.path) +
+                       (place.path.empty() ? system_file : place.path) +
                        ", or in VANTREL_DISPATCHDIR");
     return loaded;
   }
@@ -137,6 +138,7 @@ int Run(int argc, char** argv) {
   source.cwd = std::filesystem::current_path(ec).string();
   source.env = ProgramEnvironment(environ);
   source.default_dispatch_dir = RunsInstalled(program_dir) ? "" : program_dir;
+  source.system_file = SystemConfigDir(program_dir) + "/vantrel/vantrel.ini";
   source.place = FindSettingsFile(
       ConfigLookup{cl->config, EnvValue("VANTREL_CONFIG"), EnvValue("XDG_CONFIG_HOME"), EnvValue("HOME"),
                    program_dir},
@@ -195,6 +197,12 @@ int Run(int argc, char** argv) {
   // stay as they are.
   auto reload = [&](View& view, ReloadableFtp& uploads, EventPump& pump, shell::frmVantrelP& form) {
     Result<LoadedSettings> again = source.Read();
+    // A file that was read at the start and is gone now, or has lost its section, would
+    // turn every setting back to its default.
+    if (again.ok() && !settings_file.empty() && !again->file_found)
+      again = Error(ErrorCode::kNotFound, "the settings file " + settings_file + " is gone");
+    if (again.ok() && !settings_file.empty() && loaded->section_found && !again->section_found)
+      again = Error(ErrorCode::kInvalidInput, "the settings file " + settings_file + " has no [Vantrel] section");
     if (!again.ok()) {
       view.Report(Severity::kError,
                   "Settings not re-read, the previous ones stay in use: " + again.status().message());

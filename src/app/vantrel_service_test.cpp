@@ -161,18 +161,29 @@ TEST_F(ServiceTest, SigtermWhileIdleEndsAtOnceAndSighupReReadsTheSettings) {
     std::string body;
     std::string want;
     int times;  // how often |want| is in the log by then
+    const char* whole = nullptr;  // instead: the whole file; "" takes the file away
   };
+  const std::string kept = "error: Settings not re-read, the previous ones stay in use: ";
   const Reload kReloads[] = {
       {"a misspelt key", "FeedMapPas = x\n", ": unknown setting \"FeedMapPas\" ignored (did you mean FeedMapPass?)", 1},
       {"an unclosed quote", "FeedMapUser = \"map\n",
-       "error: Settings not re-read, the previous ones stay in use: " + config +
-           ":5: the value of FeedMapUser has no closing double quote",
-       1},
+       kept + config + ":5: the value of FeedMapUser has no closing double quote", 1},
       {"a good file", "FeedMapUser = map2\n", "(accounts map2)", 1},
+      // Both would bring back every default.
+      {"the file taken away", "", kept + "settings file not found: " + config, 1, ""},
+      {"a misspelt section", "", kept + "the settings file " + config + " has no [Vantrel] section", 1,
+       "[Vantrell]\nFeedMapUser = map3\n"},
+      {"a good file again", "FeedMapUser = map4\n", "(accounts map4)", 1},
   };
   for (const Reload& r : kReloads) {
     SCOPED_TRACE(r.name);
-    Config(r.body);
+    if (r.whole == nullptr) {
+      Config(r.body);
+    } else if (*r.whole == '\0') {
+      fs::remove(config);
+    } else {
+      std::ofstream(config) << r.whole;
+    }
     run.Signal(SIGHUP);
     ASSERT_TRUE(run.WaitForLog(r.want, std::chrono::seconds(20), r.times)) << run.Log();
   }
@@ -318,7 +329,8 @@ TEST_F(ServiceTest, InstalledItNeedsDispatchDirAndFindsItsSystemSettings) {
   EXPECT_EQ(2, run.exit_code) << run.out << run.err;
   EXPECT_NE(std::string::npos,
             run.err.find("vantrel: error: DispatchDir is not set: name the dispatch product's folder (the one "
-                         "holding Korvex.mdb) as DispatchDir in the [Vantrel] section of /etc/vantrel/vantrel.ini"))
+                         "holding Korvex.mdb) as DispatchDir in the [Vantrel] section of " +
+                         dir_ + "/root/etc/vantrel/vantrel.ini"))
       << run.err;
 
   const std::string system_file = dir_ + "/root/etc/vantrel/vantrel.ini";
@@ -327,6 +339,28 @@ TEST_F(ServiceTest, InstalledItNeedsDispatchDirAndFindsItsSystemSettings) {
   EXPECT_EQ(1, run.exit_code) << run.out << run.err;
   EXPECT_NE(std::string::npos, run.out.find("started: settings " + system_file + ", dispatch folder " + dir_ + "/dispatch"))
       << run.out;
+
+}
+
+// The settings file beside a program that is not installed is found, not named: when it
+// goes away, a reload would bring back every default (the program's folder as the dispatch
+// folder, no feed server). The settings in use stay.
+TEST_F(ServiceTest, AFoundSettingsFileThatGoesAwayKeepsTheSettingsInUse) {
+  fs::create_directories(dir_ + "/prog");
+  const std::string program = dir_ + "/prog/vantrel";
+  fs::copy_file(VANTREL_PROGRAM, program);
+  const std::string file = Config("", "prog/vantrel.ini");
+  WriteSample();
+  Background run({program, "--headless"}, Env(), dir_ + "/log.txt");
+  ASSERT_TRUE(run.Started());
+  ASSERT_TRUE(run.WaitForLog("Update cycle finished", std::chrono::seconds(90))) << run.Log();
+  fs::remove(file);
+  run.Signal(SIGHUP);
+  EXPECT_TRUE(run.WaitForLog(
+      "error: Settings not re-read, the previous ones stay in use: the settings file " + file + " is gone",
+      std::chrono::seconds(20)))
+      << run.Log();
+  EXPECT_EQ(std::string::npos, run.Log().find("Settings re-read:")) << run.Log();
 }
 
 // As a service user of systemd: no home folder, no XDG folders, only the runtime and state
