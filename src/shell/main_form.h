@@ -185,6 +185,7 @@ class frmVantrelP : public SiteState, public SiteHost, public FormEvents {
   std::vector<std::string> idle_problems_;
   // The network-link file's last problem, logged once while it lasts.
   std::string net_link_problem_;
+  std::string net_link_dir_;  // the dispatch folder the network link was written into
   std::vector<std::string> reported_problems_;  // of the last cycle
   std::uint64_t settings_state_ = 0;  // the database state the site settings were read from
   bool exited_ = false;

@@ -54,6 +54,9 @@ Status frmVantrelP::Tick() {
     return stopped;
   };
   if (bExit) return stop_here();
+  // Settings re-read with another dispatch folder put the map documents there: so goes the
+  // network link that points Google Earth at them.
+  if (bNetLinkDone && net_link_dir_ != settings_.DispatchDir) bNetLinkDone = false;
   if (!bNetLinkDone) {
     // A failed network-link file is shown and the run goes on without it; the next tick
     // tries again (the database may have been unreadable at start-up), until one writes it.
@@ -63,6 +66,7 @@ Status frmVantrelP::Tick() {
       ShowLab(written.message());
     } else {
       bNetLinkDone = true;
+      net_link_dir_ = settings_.DispatchDir;
     }
   }
 

@@ -51,6 +51,18 @@ TEST(Timer1, ANetworkLinkThatFailedIsTriedAgainUntilWritten) {
   EXPECT_EQ(1, std::count(reports.begin(), reports.end(), "error: " + unreadable.message()));
 }
 
+// Settings re-read with another dispatch folder: the link is written into the new one, once.
+TEST(Timer1, ANewDispatchFolderGetsItsNetworkLink) {
+  FormRig rig;
+  rig.Load();
+  auto links = [&] { return std::count(rig.maps.log.begin(), rig.maps.log.end(), "network link"); };
+  rig.Ticks(3);
+  EXPECT_EQ(1, links());
+  rig.settings.DispatchDir += "/moved";
+  rig.Ticks(3);
+  EXPECT_EQ(2, links());
+}
+
 TEST(Timer1, FirstTickBuildsEverySlotInOrder) {
   FormRig rig;
   rig.Load();
