@@ -296,6 +296,11 @@ TEST_F(ServiceTest, SettingsMistakesStopTheStartWithExitCode2) {
       {"unknown feed scheme", "FeedHost = sftp://site:secret@feed.example/\n",
        dir_ + "/vantrel.ini:5: FeedHost: Vantrel cannot upload with \"sftp://\""},
       {"number out of range", "ReplyTimeout = 0\n", "ReplyTimeout must be a whole number from 1 to 3600"},
+      // Feed addresses that no connect could ever use.
+      {"a feed port out of range", "FeedHost = ftp://feed.example:99999/\n",
+       "bad server address (FeedHost): the port must be a number from 1 to 65535"},
+      {"an account in the feed address", "FeedHost = ftp://site:secret@feed.example/\n",
+       "bad server address (FeedHost): the address must not hold a user name or password"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);

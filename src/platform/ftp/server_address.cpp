@@ -139,6 +139,8 @@ Result<ServerAddress> ParseServerAddress(std::string_view host, std::string_view
     host.remove_prefix(6);
   } else if (host.find("://") != std::string_view::npos) {
     return BadAddress(names, "only ftp://, ftps:// and file:// are supported");
+  } else if (StartsWithNoCase(host, "file:") || host.starts_with("/")) {
+    return BadAddress(names, "a local folder is written file:///folder");
   }
 
   const size_t slash = host.find('/');

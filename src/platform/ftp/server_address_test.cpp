@@ -74,7 +74,9 @@ TEST(ParseServerAddress, RefusesBadAddressesWithoutEchoingThem) {
                         "ftp://user:s3cret@h/",
                         "user:s3cret@h",
                         "file://otherhost/x",
-                        "file://"};
+                        "file://",
+                        "file:/srv/feed",
+                        "/srv/feed"};
   for (const char* host : kBad) {
     SCOPED_TRACE(host);
     auto address = ParseServerAddress(host, "");
@@ -82,6 +84,10 @@ TEST(ParseServerAddress, RefusesBadAddressesWithoutEchoingThem) {
     EXPECT_EQ(ErrorCode::kInvalidInput, address.status().code());
     EXPECT_EQ(std::string::npos, address.status().message().find("s3cret"));
   }
+  // A folder written as a path says how to write it.
+  for (const char* folder : {"file:/srv/feed", "/srv/feed"})
+    EXPECT_EQ("bad server address (host): a local folder is written file:///folder",
+              ParseServerAddress(folder, "").status().message());
 }
 
 TEST(ParseServerAddress, AFileTargetsRemoteFolderCannotClimbOut) {
