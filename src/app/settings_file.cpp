@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <system_error>
 #include <vector>
 
 #include "common/number_text.h"
@@ -117,7 +119,13 @@ std::string ShownName(const std::string& name) {
 
 Status SetValue(shell::Settings& s, const std::string& key, const std::string& value,
                 const std::string& base, const std::string& where) {
-  auto number = [&](int& field, int low, int high) -> Status {
+  // A number left empty ("SessionTimeout =") is not set: it takes its default.
+  static const shell::Settings kDefaults;
+  auto number = [&](int& field, int default_value, int low, int high) -> Status {
+    if (value.empty()) {
+      field = default_value;
+      return Status::Ok();
+    }
     int parsed = 0;
     const char* end = value.data() + value.size();
     auto [ptr, ec] = std::from_chars(value.data(), end, parsed);
@@ -139,14 +147,14 @@ Status SetValue(shell::Settings& s, const std::string& key, const std::string& v
   else if (key == "FeedSitePass") s.FeedSitePass = value;
   else if (key == "PublicSiteAddress") s.PublicSiteAddress = value;
   else if (key == "MapServiceAddress") s.MapServiceAddress = value;
-  else if (key == "PasswordShift") return number(s.PasswordShift, -255, 255);
+  else if (key == "PasswordShift") return number(s.PasswordShift, kDefaults.PasswordShift, -255, 255);
   else if (key == "WorkDir") s.WorkDir = Anchor(value, base);
   else if (key == "GeneralDateFormat") s.GeneralDateFormat = value;
   else if (key == "CaFile") s.CaFile = Anchor(value, base);
-  else if (key == "ConnectTimeout") return number(s.ConnectTimeout, 1, 3600);
-  else if (key == "ReplyTimeout") return number(s.ReplyTimeout, 1, 3600);
-  else if (key == "StallTimeout") return number(s.StallTimeout, 1, 3600);
-  else if (key == "SessionTimeout") return number(s.SessionTimeout, 1, 86400);
+  else if (key == "ConnectTimeout") return number(s.ConnectTimeout, kDefaults.ConnectTimeout, 1, 3600);
+  else if (key == "ReplyTimeout") return number(s.ReplyTimeout, kDefaults.ReplyTimeout, 1, 3600);
+  else if (key == "StallTimeout") return number(s.StallTimeout, kDefaults.StallTimeout, 1, 3600);
+  else if (key == "SessionTimeout") return number(s.SessionTimeout, kDefaults.SessionTimeout, 1, 86400);
   return Status::Ok();
 }
 
@@ -233,8 +241,13 @@ Result<LoadedSettings> ReadSettings(const std::string& path, bool must_exist, co
   if (fs::exists(file, ec)) {
     if (fs::is_directory(file, ec))
       return Error(ErrorCode::kInvalidInput, "the settings file " + path + " is a folder");
+    errno = 0;
     std::ifstream in(file, std::ios::binary);
-    if (!in) return Error(ErrorCode::kIo, "cannot read the settings file " + path);
+    if (!in) {
+      const int why = errno;
+      return Error(ErrorCode::kIo, "cannot read the settings file " + path +
+                                       (why != 0 ? ": " + std::generic_category().message(why) : ""));
+    }
     out.file_found = true;
     bool in_section = false;
     bool saw_section = false;  // the [Vantrel] section

@@ -74,6 +74,17 @@ TEST_F(SettingsFileTest, AFileNamedWithoutAFolderIsInTheCurrentFolder) {
   EXPECT_EQ(dir_ + "/w", got->settings.WorkDir);
 }
 
+// The example file says "empty: 10 x ReplyTimeout": a number left empty is not set.
+TEST_F(SettingsFileTest, ANumberLeftEmptyKeepsItsDefault) {
+  auto got = ReadSettings(Write("[Vantrel]\nSessionTimeout = 30\nSessionTimeout =\nReplyTimeout = \"\"\n"), true,
+                          {{"VANTREL_CONNECTTIMEOUT", ""}}, "/p", "/");
+  ASSERT_TRUE(got.ok()) << got.status().message();
+  const shell::Settings defaults;
+  EXPECT_EQ(defaults.SessionTimeout, got->settings.SessionTimeout);
+  EXPECT_EQ(defaults.ReplyTimeout, got->settings.ReplyTimeout);
+  EXPECT_EQ(defaults.ConnectTimeout, got->settings.ConnectTimeout);
+}
+
 TEST_F(SettingsFileTest, WarnsWhenOthersCanReadASecretButNeverShowsIt) {
   const std::string text = "[Vantrel]\nFeedSitePass = hunter2\n";
   const auto shared = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
