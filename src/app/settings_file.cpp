@@ -275,6 +275,11 @@ Result<LoadedSettings> ReadSettings(const std::string& path, bool must_exist, co
       any_setting = true;
       if (!in_section) {
         if (!saw_header && first_stray_line == 0) first_stray_line = number;
+        // Not used, but a password there is as readable as one in the section.
+        if (const auto eq = text.find('='); eq != std::string::npos) {
+          const SettingKey* key = FindKey(Trim(text.substr(0, eq)));
+          if (key != nullptr && key->secret && !Trim(text.substr(eq + 1)).empty()) holds_secret = true;
+        }
         continue;
       }
       const auto eq = text.find('=');

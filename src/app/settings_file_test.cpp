@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -101,6 +102,17 @@ TEST_F(SettingsFileTest, WarnsWhenOthersCanReadASecretButNeverShowsIt) {
   got = ReadSettings(Write("[Vantrel]\nFeedHost = x\n", shared), true, {}, "/p", "/");
   ASSERT_TRUE(got.ok());
   EXPECT_TRUE(got->warnings.empty()) << "no secret, no warning";
+  // A password in a section that is not used, or before the first, is read just the same.
+  for (const char* elsewhere : {"[Vantrel]\nFeedHost = x\n[Feed]\nFeedMapPass = hunter2\n",
+                                "FeedMapPass = hunter2\n[Vantrel]\nFeedHost = x\n"}) {
+    SCOPED_TRACE(elsewhere);
+    got = ReadSettings(Write(elsewhere, shared), true, {}, "/p", "/");
+    ASSERT_TRUE(got.ok());
+    const bool warned = std::any_of(got->warnings.begin(), got->warnings.end(), [](const std::string& w) {
+      return w.find("holds a password and can be read by other users") != std::string::npos;
+    });
+    EXPECT_TRUE(warned);
+  }
 }
 
 TEST_F(SettingsFileTest, RefusesWhatCannotBeUsed) {
