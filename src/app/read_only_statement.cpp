@@ -47,8 +47,13 @@ std::string WhyNotReadOnly(std::string_view sql) {
   if (more_after_end) return "only one statement can be run";
   if (words.empty()) return "the statement is empty";
   const std::size_t first = 0;
-  if (words[first] != "SELECT" && words[first] != "TRANSFORM")
-    return "vantrel-query only reads: " + words[first] + " statements change data and are refused";
+  if (words[first] != "SELECT" && words[first] != "TRANSFORM") {
+    static constexpr const char* kWriting[] = {"ALTER", "CREATE", "DELETE", "DROP", "INSERT", "UPDATE"};
+    for (const char* verb : kWriting)
+      if (words[first] == verb)
+        return "vantrel-query only reads: " + words[first] + " statements change data and are refused";
+    return "vantrel-query runs SELECT and TRANSFORM statements only, not " + words[first];
+  }
   for (std::size_t i = first; i < words.size(); ++i)
     if (words[i] == "INTO") return "vantrel-query only reads: SELECT ... INTO makes a table and is refused";
   return {};

@@ -19,6 +19,7 @@ TEST(WhyNotReadOnly, LetsOnlyReadingStatementsThrough) {
       {"update Param set ParamVal = 1", "vantrel-query only reads: UPDATE statements change data and are refused"},
       {"INSERT INTO Param VALUES (1)", "vantrel-query only reads: INSERT statements change data and are refused"},
       {"DROP TABLE Param", "vantrel-query only reads: DROP statements change data and are refused"},
+      {"SELCT * FROM Param", "vantrel-query runs SELECT and TRANSFORM statements only, not SELCT"},
       {"SELECT * INTO Copy FROM Param", "vantrel-query only reads: SELECT ... INTO makes a table and is refused"},
       {"SELECT 1; DELETE FROM Param", "only one statement can be run"},
       {"SELECT 'x", "the statement has an unclosed '"},

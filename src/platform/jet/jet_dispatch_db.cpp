@@ -90,8 +90,9 @@ class JetDispatchDb : public DispatchDb {
     // matches the file's password, and no password only when the file has none.
     if (header.password.empty() || header.password == options_.password) return Status::Ok();
     return Status(ErrorCode::kPermission,
-                  options_.path + (options_.password.empty() ? ": the database has a password and none is set"
-                                                             : ": wrong database password"));
+                  options_.path + (options_.password.empty()
+                                       ? ": the database has a password and none is set (DatabasePassword)"
+                                       : ": wrong database password (DatabasePassword)"));
   }
 
   // The state of the file an open reaches: the held one during a cycle, the kept one while

@@ -62,7 +62,7 @@ TEST(JetOpen, ChecksThePasswordLikeTheEngine) {
     if (!c.opens) {
       EXPECT_EQ(ErrorCode::kPermission, status.code());
       EXPECT_NE(std::string::npos, status.message().find(path.string())) << status.message();
-      EXPECT_NE(std::string::npos, status.message().find("password")) << status.message();
+      EXPECT_NE(std::string::npos, status.message().find("(DatabasePassword)")) << status.message();
       auto query = db->Query("SELECT * FROM Version");
       EXPECT_EQ(status.message(), query.status().message());
     }
