@@ -258,6 +258,12 @@ Result<LoadedSettings> ReadSettings(const std::string& path, bool must_exist, co
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
       const std::string where = path + ":" + IntText(number);
+      // Windows editors may save as UTF-16, whose every other byte is NUL: no line of it would
+      // read, and the file would seem to have no section at all.
+      if ((number == 1 && (line.starts_with("\xFF\xFE") || line.starts_with("\xFE\xFF"))) ||
+          line.find('\0') != std::string::npos)
+        return Error(ErrorCode::kInvalidInput,
+                     "the settings file " + path + " is not UTF-8 text (UTF-16?): save it as UTF-8");
       std::string text = Trim(line);
       if (number == 1 && text.rfind("\xEF\xBB\xBF", 0) == 0) text = Trim(text.substr(3));
       if (text.empty() || text[0] == ';' || text[0] == '#') continue;

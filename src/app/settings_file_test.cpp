@@ -117,12 +117,15 @@ TEST_F(SettingsFileTest, WarnsWhenOthersCanReadASecretButNeverShowsIt) {
 
 TEST_F(SettingsFileTest, RefusesWhatCannotBeUsed) {
   struct Case {
-    const char* text;
+    std::string text;
     Environment env;
     const char* message_part;
   };
   const Case kCases[] = {
       {"[Vantrel]\nConnectTimeout = soon\n", {}, "vantrel.ini:2: ConnectTimeout must be a whole number"},
+      // Saved by a Windows editor as "Unicode", with and without its byte-order mark.
+      {std::string("\xFF\xFE[\0V\0a\0n\0]\0\r\0\n\0", 16), {}, "is not UTF-8 text (UTF-16?): save it as UTF-8"},
+      {std::string("[\0V\0]\0\r\0\n\0", 10), {}, "is not UTF-8 text (UTF-16?): save it as UTF-8"},
       {"[Vantrel]\nReplyTimeout = 0\n", {}, "ReplyTimeout must be a whole number from 1 to 3600"},
       {"[Vantrel]\nFeedHost\n", {}, "vantrel.ini:2: expected KEY = VALUE"},
       {"[Vantrel\n", {}, "unclosed section"},
