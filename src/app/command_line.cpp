@@ -11,6 +11,7 @@ std::string ExitLine(int code) { return "Vantrel ended with exit code " + std::t
 
 Result<CommandLine> ParseCommandLine(int argc, const char* const* argv) {
   CommandLine out;
+  bool config_given = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--headless") {
@@ -21,13 +22,21 @@ Result<CommandLine> ParseCommandLine(int argc, const char* const* argv) {
       out.help = true;
     } else if (arg == "--version") {
       out.version = true;
-    } else if (arg == "--config") {
-      if (i + 1 >= argc || argv[i + 1][0] == '\0')
-        return Error(ErrorCode::kInvalidInput, "--config needs a file name");
-      out.config = argv[++i];
-    } else if (arg.rfind("--config=", 0) == 0) {
-      out.config = std::string(arg.substr(9));
-      if (out.config.empty()) return Error(ErrorCode::kInvalidInput, "--config needs a file name");
+    } else if (arg == "--config" || arg.rfind("--config=", 0) == 0) {
+      if (config_given) return Error(ErrorCode::kInvalidInput, "--config is given more than once");
+      config_given = true;
+      if (arg == "--config") {
+        if (i + 1 >= argc || argv[i + 1][0] == '\0')
+          return Error(ErrorCode::kInvalidInput, "--config needs a file name");
+        // "--config --once" has lost its file name: a file of that name is "./--once".
+        if (std::string_view(argv[i + 1]).rfind("--", 0) == 0)
+          return Error(ErrorCode::kInvalidInput,
+                       "--config needs a file name, not the option " + std::string(argv[i + 1]));
+        out.config = argv[++i];
+      } else {
+        out.config = std::string(arg.substr(9));
+        if (out.config.empty()) return Error(ErrorCode::kInvalidInput, "--config needs a file name");
+      }
     } else {
       return Error(ErrorCode::kInvalidInput, "unknown option " + std::string(arg) + " (see --help)");
     }
@@ -68,7 +77,7 @@ std::string HelpText() {
       "  --config PATH  the settings file (see Settings file)\n"
       "  --headless     no window: the log on standard output and standard error only\n"
       "  --once         start up, run one update cycle with every page due, then exit\n"
-      "  --help         this text\n"
+      "  --help, -h     this text\n"
       "  --version      the program's version\n"
       "\n"
       "Settings file:\n"

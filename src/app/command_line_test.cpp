@@ -35,6 +35,8 @@ TEST(ParseCommandLine, ReadsEveryOptionAndRefusesOthers) {
       {{"vantrel", "--config="}, "--config needs a file name"},
       {{"vantrel", "--config", ""}, "--config needs a file name"},
       {{"vantrel", "--onse"}, "unknown option --onse (see --help)"},
+      {{"vantrel", "--config", "--headless"}, "--config needs a file name, not the option --headless"},
+      {{"vantrel", "--config", "a.ini", "--config=b.ini"}, "--config is given more than once"},
   };
   for (const Bad& b : kBad) {
     auto got = ParseCommandLine(static_cast<int>(b.argv.size()), b.argv.data());
