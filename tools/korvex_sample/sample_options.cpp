@@ -80,6 +80,9 @@ vantrel::Result<SampleOptions> ParseSampleOptions(const std::vector<std::string>
     if (inline_value) {
       value = *inline_value;
     } else if (i + 1 < args.size()) {
+      // "--out --seed 5" has lost its file name (a file of that name is "./--seed").
+      if ((option == "--out" || option == "--from") && args[i + 1].starts_with("--"))
+        return Invalid(option + " needs a file name, not the option " + args[i + 1]);
       value = args[++i];
     } else {
       return Invalid(option + " needs a value");

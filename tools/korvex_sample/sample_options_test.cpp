@@ -60,6 +60,7 @@ TEST(SampleOptions, BadArgumentsAreNamed) {
       {{"--size", "3"}, "unknown option --size (see --help)"},
       {{"out.mdb"}, "unexpected argument \"out.mdb\" (see --help)"},
       {{"--incidents"}, "--incidents needs a value"},
+      {{"--out", "--seed", "5"}, "--out needs a file name, not the option --seed"},
       {{"--incidents", "-1"}, "--incidents: \"-1\" is not a whole number in 0..2000000"},
       {{"--incidents", "2000001"}, "--incidents: \"2000001\" is not a whole number in 0..2000000"},
       {{"--resources", "12x"}, "--resources: \"12x\" is not a whole number in 0..20000"},
