@@ -40,7 +40,7 @@ VIAddVersionKey "LegalCopyright" "Vantrel"
 !insertmacro MUI_PAGE_COMPONENTS
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
-!define MUI_FINISHPAGE_TEXT "Vantrel is installed. Copy vantrel.example.ini from its folder to $\r$\n%ProgramData%\Vantrel\vantrel.ini or %APPDATA%\Vantrel\vantrel.ini and set DispatchDir before you start it."
+!define MUI_FINISHPAGE_TEXT "Vantrel is installed. Copy vantrel.example.ini from its folder to $\r$\n%ProgramData%\Vantrel\vantrel.ini or %APPDATA%\Vantrel\vantrel.ini (installed outside Program Files: to vantrel.ini beside vantrel.exe) and set DispatchDir before you start it."
 !insertmacro MUI_PAGE_FINISH
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
