@@ -260,8 +260,8 @@ Result<LoadedSettings> ReadSettings(const std::string& path, bool must_exist, co
       const std::string where = path + ":" + IntText(number);
       // Windows editors may save as UTF-16, whose every other byte is NUL: no line of it would
       // read, and the file would seem to have no section at all.
-      if ((number == 1 && (line.starts_with("\xFF\xFE") || line.starts_with("\xFE\xFF"))) ||
-          line.find('\0') != std::string::npos)
+      if (number == 1 && (line.starts_with("\xFF\xFE") || line.starts_with("\xFE\xFF") ||
+                          (line.size() >= 2 && (line[0] == '\0' || line[1] == '\0'))))
         return Error(ErrorCode::kInvalidInput,
                      "the settings file " + path + " is not UTF-8 text (UTF-16?): save it as UTF-8");
       std::string text = Trim(line);

@@ -1,5 +1,7 @@
 #include "app/upload_layer.h"
 
+#include <string_view>
+
 #include "platform/ftp/curl_ftp.h"
 #include "platform/ftp/server_address.h"
 
@@ -18,6 +20,9 @@ std::unique_ptr<FtpFactory> MakeUploadLayer(const shell::Settings& settings, Eve
 
 Status CheckFeedAddress(const shell::Settings& settings) {
   if (settings.FeedHost.empty()) return Status::Ok();
+  if (settings.FeedHost.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos)
+    return Error(ErrorCode::kInvalidInput,
+                 "bad server address (FeedHost): it holds a line break or NUL character");
   FtpTargetNames names;
   names.server = "the feed server";
   names.host = "FeedHost";

@@ -417,6 +417,8 @@ struct InjectionRow {
   const char* setting;  // named in the refusal
   const char* field;    // "password", "user name", "host", "remote folder"
   std::function<std::vector<std::string>(Rig&)> apply;  // returns extra environment
+  int exit_code = 1;
+  const char* refusal = nullptr;  // what is said instead of the connect's refusal
 };
 
 constexpr char kDelete[] = "\r\nDELE victim.htm";
@@ -453,10 +455,12 @@ const std::vector<InjectionRow>& InjectionRows() {
                                    std::string("\0DELE victim.htm\n", 17));
          return std::vector<std::string>{"VANTREL_FEEDSITEPASS"};
        }},
+      // Refused when the settings are read, before any connect.
       {"FeedHostFromTheEnvironment", "FeedHost", "host",
        [](Rig& rig) {
          return std::vector<std::string>{"VANTREL_FEEDHOST=" + rig.FeedHost() + kDelete};
-       }},
+       },
+       2, "vantrel: error: bad server address (FeedHost): it holds a line break or NUL character"},
       {"WebNameFromTheDatabase", "WebName", "user name",
        [](Rig& rig) {
          rig.WriteDatabase([](korvex_sample::SampleOptions& o) {
@@ -509,10 +513,12 @@ TEST_P(Injection, NoCommandReachesTheServers) {
                                          rig.dir() / "www/vantrel/victim.htm"};
   for (const fs::path& victim : victims) WriteFile(victim, "keep me");
   const ProgramRun run = rig.RunOnce(row.apply(rig));
-  EXPECT_EQ(1, run.exit_code) << run.out << run.err;
+  EXPECT_EQ(row.exit_code, run.exit_code) << run.out << run.err;
   const std::string said = run.out + run.err;
-  const std::string refusal = std::string(row.setting) + " (the " + row.field +
-                              ") holds a line break or NUL character; nothing was sent to";
+  const std::string refusal = row.refusal != nullptr
+                                  ? std::string(row.refusal)
+                                  : std::string(row.setting) + " (the " + row.field +
+                                        ") holds a line break or NUL character; nothing was sent to";
   EXPECT_NE(std::string::npos, said.find(refusal)) << said;
   EXPECT_EQ(std::string::npos, said.find("DELE victim")) << said;
   for (const fs::path& victim : victims) EXPECT_EQ("keep me", ReadFile(victim)) << victim;
