@@ -186,6 +186,8 @@ class frmVantrelP : public SiteState, public SiteHost, public FormEvents {
   // The network-link file's last problem, logged once while it lasts.
   std::string net_link_problem_;
   std::string net_link_dir_;  // the dispatch folder the network link was written into
+  // The first upload of the running slot that one server refused while the other took it.
+  Status slot_upload_failure_;
   std::vector<std::string> reported_problems_;  // of the last cycle
   std::uint64_t settings_state_ = 0;  // the database state the site settings were read from
   bool exited_ = false;

@@ -73,6 +73,29 @@ TEST(SendFile, AFailedUploadFailsTheSlotAfterBothServersHadTheirTurn) {
   EXPECT_FALSE(rig.view.With("status: Slot 2 failed: upload of KXABCrecent.htm failed").empty());
 }
 
+// A feed server that refuses uploads (its quota full, for weeks) must not keep the rest of
+// the slot from the centre's own server: every page still goes there, and the slot fails
+// at its end, naming the first refusal.
+TEST(SendFile, PagesTheOtherServerTakesGoOnAfterARefusal) {
+  FormRig rig;
+  rig.ftp.fail_upload = {"feed.example KXABCrecent.htm", "feed.example KXABCopen.htm"};
+  rig.Load();
+  rig.dispatcher.action = [](SiteHost& host, std::int32_t slot) -> Status {
+    if (slot != 2) return Status::Ok();
+    for (const char* page : {"recent", "open", "top"})
+      if (Status sent = host.SendFile(page); !sent.ok()) return sent;
+    return Status::Ok();
+  };
+  rig.Ticks(1);
+  EXPECT_EQ((std::vector<std::string>{"upload web.example KXABCrecent.htm", "upload feed.example KXABCrecent.htm",
+                                      "upload web.example KXABCopen.htm", "upload feed.example KXABCopen.htm",
+                                      "upload web.example KXABCtop.htm", "upload feed.example KXABCtop.htm"}),
+            Uploads(rig.ftp));
+  EXPECT_EQ(frmVantrelP::kFirstBackoffTicks, rig.form->Slots.lCountdown[2]);
+  ASSERT_EQ(1u, rig.form->LastCycle().problems.size());
+  EXPECT_EQ("Slot 2 failed: upload of KXABCrecent.htm failed", rig.form->LastCycle().problems.front());
+}
+
 TEST(SendFile, WithBothFlagsClearAStopStillEndsTheProgram) {
   FixtureData data;
   data.Set("WebL", 0);

@@ -196,7 +196,9 @@ Status frmVantrelP::RunCycle() {
     if (bExit) return ExitOut();
     SetTray(TrayIconKind::kWorking, "Vantrel Is Updating #" + IntText(slot));
     current_slot_ = slot;
+    slot_upload_failure_ = Status::Ok();
     Status handled = dispatcher_.Handle(*this, slot);
+    if (handled.ok()) handled = slot_upload_failure_;
     current_slot_ = 0;
     if (handled.code() == ErrorCode::kStopped) return ExitOut();
     if (!handled.ok() && SessionPastDeadline()) {

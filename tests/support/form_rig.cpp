@@ -73,7 +73,8 @@ class RecordingConnection : public FtpConnection {
                                             " failed: the session ran past its deadline");
     }
     if (!connected_) return Error(ErrorCode::kNetwork, "not connected");
-    if (owner_.fail_upload.count(std::string(remote_name)))
+    if (owner_.fail_upload.count(std::string(remote_name)) ||
+        owner_.fail_upload.count(host_ + " " + std::string(remote_name)))
       return Error(ErrorCode::kNetwork, "upload of " + std::string(remote_name) + " failed");
     return Status::Ok();
   }
