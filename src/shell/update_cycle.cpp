@@ -202,10 +202,12 @@ Status frmVantrelP::RunCycle() {
     current_slot_ = 0;
     if (handled.code() == ErrorCode::kStopped) return ExitOut();
     if (!handled.ok() && SessionPastDeadline()) {
-      // A server too slow to finish: the rest of the cycle is given up, and this slot and
-      // the ones after it stay due for the next tick.
+      // A server too slow to finish: the rest of the cycle is given up, and the slots after
+      // this one stay due for the next tick. This one waits a back-off, or a slot that never
+      // finishes in a session's time would keep every later slot from ever being built.
+      Slots.BackOff(slot);
       NoteProblem("Slot " + IntText(slot) + " not finished: " + handled.message() +
-                  "; the due pages stay due");
+                  "; the due pages stay due, this slot's after a back-off");
       ShowLab(cycle_.problems.back());
       break;
     }

@@ -450,10 +450,10 @@ TEST(Timer1, ASessionPastItsDeadlineLeavesTheRestDue) {
   frmVantrelP& f = *rig.form;
   EXPECT_EQ((Slots{1, 2}), rig.dispatcher.slots);
   EXPECT_EQ((Slots{1}), f.LastCycle().handled);
-  EXPECT_EQ((Slots{0, 2400, 0, 0, 0, 0, 0, 0}), f.Slots.lCountdown);
+  EXPECT_EQ((Slots{0, 2400, f.kFirstBackoffTicks, 0, 0, 0, 0, 0}), f.Slots.lCountdown);
   ASSERT_EQ(1u, f.LastCycle().problems.size());
   EXPECT_EQ("Slot 2 not finished: upload of KXABCrecent.htm failed: the session ran past its "
-            "deadline; the due pages stay due",
+            "deadline; the due pages stay due, this slot's after a back-off",
             f.LastCycle().problems[0]);
   EXPECT_EQ("Vantrel Is Idle, Last Update Failed", f.TrayData.Tip());
   EXPECT_EQ((std::vector<std::string>{
@@ -461,9 +461,12 @@ TEST(Timer1, ASessionPastItsDeadlineLeavesTheRestDue) {
                 "upload web.example KXABCrecent.htm", "upload feed.example KXABCrecent.htm"}),
             rig.ftp.With("upload"));
 
-  rig.ftp.deadline_upload.clear();
+  // The slots after it come first; it follows when its back-off is over.
   rig.Ticks(1);
-  EXPECT_EQ((Slots{1, 2, 2, 3, 4, 5, 6, 7}), rig.dispatcher.slots);
+  EXPECT_EQ((Slots{1, 2, 3, 4, 5, 6, 7}), rig.dispatcher.slots);
+  rig.ftp.deadline_upload.clear();
+  for (int i = 0; i < f.kFirstBackoffTicks && rig.dispatcher.slots.size() == 7; ++i) rig.Ticks(1);
+  EXPECT_EQ((Slots{1, 2, 3, 4, 5, 6, 7, 2}), rig.dispatcher.slots);
   EXPECT_TRUE(f.LastCycle().problems.empty());
 }
 
