@@ -24,9 +24,32 @@ Status FromCurl(CURLcode code, const char* detail) {
     default:
       break;
   }
-  std::string message =
+  const std::string message =
       (detail != nullptr && detail[0] != '\0') ? detail : curl_easy_strerror(code);
-  return Error(kind, message);
+  return Error(kind, WithoutTimings(message));
+}
+
+std::string WithoutTimings(std::string_view text) {
+  std::string out;
+  for (std::size_t at = 0; at < text.size();) {
+    constexpr std::string_view kAfter = " after ";
+    if (text.substr(at, kAfter.size()) == kAfter) {
+      std::size_t end = at + kAfter.size();
+      const std::size_t digits = end;
+      while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+      if (end > digits) {
+        for (std::string_view unit : {" milliseconds", " ms"}) {
+          if (text.substr(end, unit.size()) == unit) {
+            at = end + unit.size();
+            break;
+          }
+        }
+        if (at > digits) continue;
+      }
+    }
+    out += text[at++];
+  }
+  return out;
 }
 
 bool IsSessionFailure(CURLcode code) {
