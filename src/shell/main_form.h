@@ -12,6 +12,7 @@
 // nothing. An upload session past its deadline ends the cycle with the rest still due.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -149,6 +150,7 @@ class frmVantrelP : public SiteState, public SiteHost, public FormEvents {
   void CloseConnections();
   void SetTray(TrayIconKind kind, const std::string& tip);
   void NoteProblem(const std::string& problem);
+  void NoteSlotProblem(std::int32_t slot, const std::string& problem);
   void ShowProblem(const std::string& problem);
   // Shows and records what |connection| has to say that is not a failure.
   void TakeNotices(FtpConnection* connection);
@@ -189,6 +191,8 @@ class frmVantrelP : public SiteState, public SiteHost, public FormEvents {
   // The first upload of the running slot that one server refused while the other took it.
   Status slot_upload_failure_;
   std::vector<std::string> reported_problems_;  // of the last cycle
+  std::map<std::int32_t, std::string> slot_problems_;  // reported, until the slot succeeds
+  std::vector<std::string> told_notices_;              // session notices logged this run
   std::uint64_t settings_state_ = 0;  // the database state the site settings were read from
   bool exited_ = false;
 };

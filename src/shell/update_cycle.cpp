@@ -206,8 +206,8 @@ Status frmVantrelP::RunCycle() {
       // this one stay due for the next tick. This one waits a back-off, or a slot that never
       // finishes in a session's time would keep every later slot from ever being built.
       Slots.BackOff(slot);
-      NoteProblem("Slot " + IntText(slot) + " not finished: " + handled.message() +
-                  "; the due pages stay due, this slot's after a back-off");
+      NoteSlotProblem(slot, "Slot " + IntText(slot) + " not finished: " + handled.message() +
+                                "; the due pages stay due, this slot's after a back-off");
       ShowLab(cycle_.problems.back());
       break;
     }
@@ -216,6 +216,7 @@ Status frmVantrelP::RunCycle() {
       continue;
     }
     Slots.Reload(slot);
+    slot_problems_.erase(slot);
     cycle_.handled.push_back(slot);
   }
   db_.Close();
@@ -355,6 +356,16 @@ void frmVantrelP::NoteProblem(const std::string& problem) {
   if (!known) view_.Report(Severity::kError, problem);
 }
 
+// A slot's problem is known until that slot is built and sent: slots fail in different
+// cycles (each has its own back-off), so the last cycle alone would not remember it.
+void frmVantrelP::NoteSlotProblem(std::int32_t slot, const std::string& problem) {
+  cycle_.problems.push_back(problem);
+  auto [it, fresh] = slot_problems_.try_emplace(slot, problem);
+  if (!fresh && it->second == problem) return;
+  it->second = problem;
+  view_.Report(Severity::kError, problem);
+}
+
 // A problem outside a cycle (settings re-read, network-link file) comes back every tick
 // until it is mended: the log hears of it when it starts or changes, the status line always.
 void frmVantrelP::ShowProblem(const std::string& problem) {
@@ -368,7 +379,12 @@ void frmVantrelP::ShowProblem(const std::string& problem) {
 void frmVantrelP::TakeNotices(FtpConnection* connection) {
   if (connection == nullptr) return;
   for (std::string& notice : connection->TakeNotices()) {
-    view_.Report(Severity::kWarning, notice);
+    // A session's notice (a server whose uploads cannot be checked) comes again with every
+    // session: the log has it once a run.
+    if (std::find(told_notices_.begin(), told_notices_.end(), notice) == told_notices_.end()) {
+      view_.Report(Severity::kWarning, notice);
+      told_notices_.push_back(notice);
+    }
     ShowLab(notice);
     cycle_.notices.push_back(std::move(notice));
   }
@@ -380,7 +396,7 @@ bool frmVantrelP::SessionPastDeadline() const {
 
 void frmVantrelP::SlotFailed(std::int32_t slot, const std::string& message) {
   Slots.BackOff(slot);
-  NoteProblem("Slot " + IntText(slot) + " failed: " + message);
+  NoteSlotProblem(slot, "Slot " + IntText(slot) + " failed: " + message);
   ShowLab(cycle_.problems.back());
   SetTray(TrayIconKind::kWorking, "Vantrel Slot " + IntText(slot) + " Failed");
 }

@@ -371,6 +371,25 @@ TEST(Timer1, AFailedSlotBacksOffAndTheCycleGoesOn) {
       if (rig.dispatcher.slots[k] == 2) after_slot2.push_back(f.Slots.lCountdown[2]);
   }
   EXPECT_EQ((Slots{4, 8, 16, 60}), after_slot2);
+  // Three failures in cycles of their own, with other slots' cycles between: logged once.
+  EXPECT_EQ(1, std::count(rig.view.reports.begin(), rig.view.reports.end(),
+                          "error: Slot 2 failed: cannot write KXABCrecent.htm"));
+}
+
+// A session's notice comes again with every session: the status line shows it each time,
+// the log once.
+TEST(Timer1, ASessionsNoticeIsLoggedOnceARun) {
+  FormRig rig;
+  rig.ftp.session_notice = "Uploads to ftp://feed.example/ cannot be checked";
+  rig.Load();
+  rig.dispatcher.action = [](SiteHost& host, std::int32_t slot) {
+    return slot == 2 ? host.SendFile("recent") : Status::Ok();
+  };
+  rig.Ticks(1);
+  rig.form->Slots.BringForward(2, 0);
+  rig.Ticks(1);
+  EXPECT_EQ(std::vector<std::string>{"note: " + rig.ftp.session_notice}, rig.view.reports);
+  EXPECT_LE(4u, rig.view.With("status: " + rig.ftp.session_notice).size());
 }
 
 // A cycle after settings that did not read sends nothing, builds nothing and keeps the

@@ -66,6 +66,7 @@ class RecordingConnection : public FtpConnection {
   bool PastDeadline() const override { return past_deadline_; }
   Status Upload(const std::filesystem::path&, std::string_view remote_name) override {
     owner_.Note("upload " + host_ + " " + std::string(remote_name));
+    uploaded_ = true;
     if (past_deadline_ || owner_.deadline_upload.count(std::string(remote_name))) {
       past_deadline_ = true;
       connected_ = false;
@@ -82,12 +83,19 @@ class RecordingConnection : public FtpConnection {
     if (connected_) owner_.Note("disconnect " + host_);
     connected_ = false;
   }
+  std::vector<std::string> TakeNotices() override {
+    if (owner_.session_notice.empty() || !uploaded_ || noticed_) return {};
+    noticed_ = true;
+    return {owner_.session_notice};
+  }
 
  private:
   RecordingFtp& owner_;
   std::string host_;
   bool connected_ = false;
   bool past_deadline_ = false;
+  bool uploaded_ = false;
+  bool noticed_ = false;
 };
 
 }  // namespace

@@ -111,6 +111,8 @@ class RecordingFtp : public FtpFactory {
   std::set<std::string> refuse;
   std::set<std::string> fail_upload;
   std::set<std::string> deadline_upload;
+  // Said by every session after its first upload, as a server that cannot be checked is.
+  std::string session_notice;
   std::vector<std::string> With(const std::string& prefix) const;
 };
 
