@@ -117,6 +117,19 @@ Status frmVantrelP::Tick() {
 // Steps from the first connect to the database close. Returns kStopped when the program is
 // ending; every other failure is noted in cycle_ and the cycle goes on where it can.
 Status frmVantrelP::RunCycle() {
+  // The working folder may have gone since start-up (a logout takes /run/user/UID with it,
+  // a cleaner the temporary folder): it is made again, checked as at start-up, before any
+  // page is written into it.
+  if (!files_.Exists(std::filesystem::u8path(sWorkDir))) {
+    Result<std::string> work_dir = workstation_.GetWorkDir();
+    Status made = work_dir.ok() ? files_.CreateFolders(std::filesystem::u8path(*work_dir)) : work_dir.status();
+    if (!made.ok()) {
+      for (std::int32_t slot : cycle_.due) Slots.BackOff(slot);
+      NoteProblem("The working folder is gone and cannot be made again: " + made.message());
+      return Status::Ok();
+    }
+    sWorkDir = *work_dir + "/";
+  }
   // Everything the cycle publishes, the map documents first, comes from one state of the
   // database, and only from one whose tables all read whole: otherwise nothing is published
   // and the due slots wait out their back-off.

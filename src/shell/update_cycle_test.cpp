@@ -376,6 +376,32 @@ TEST(Timer1, AFailedSlotBacksOffAndTheCycleGoesOn) {
                           "error: Slot 2 failed: cannot write KXABCrecent.htm"));
 }
 
+// A logout takes /run/user/UID, and the working folder in it, with it: the next cycle makes
+// the folder again and writes its pages there.
+TEST(Timer1, AWorkingFolderThatWentIsMadeAgain) {
+  FormRig rig;
+  rig.Load();
+  bool written = false;
+  rig.dispatcher.action = [&](SiteHost& host, std::int32_t slot) -> Status {
+    if (slot != 2) return Status::Ok();
+    auto page = host.Files().CreateAtomic(std::filesystem::u8path(host.State().sWorkDir + "KXABCrecent.htm"));
+    if (!page.ok()) return page.status();
+    VANTREL_RETURN_IF_ERROR((*page)->Write("page"));
+    VANTREL_RETURN_IF_ERROR((*page)->Commit());
+    written = true;
+    return host.SendFile("recent");
+  };
+  rig.Ticks(1);
+  ASSERT_TRUE(written);
+  std::filesystem::remove_all(rig.form->sWorkDir);
+  written = false;
+  rig.form->Slots.BringForward(2, 0);
+  rig.Ticks(1);
+  EXPECT_TRUE(written);
+  EXPECT_TRUE(rig.form->LastCycle().problems.empty()) << rig.form->LastCycle().problems.front();
+  EXPECT_EQ(rig.dir + "/work/", rig.form->sWorkDir);
+}
+
 // A session's notice comes again with every session: the status line shows it each time,
 // the log once.
 TEST(Timer1, ASessionsNoticeIsLoggedOnceARun) {
