@@ -165,6 +165,19 @@ int Run(int argc, char** argv) {
   ws_env.home = EnvValue("HOME");
   ws_env.uid = workstation::CurrentUid();
 
+#ifdef VANTREL_HAVE_QT
+  // Tried before the lock is taken: the trial's process shares the lock's file, and one
+  // left hanging on a display that never answers would keep the next start out.
+  bool windowed = !cl->headless && !cl->once &&
+                  QtCanShowWindow(EnvValue("QT_QPA_PLATFORM"), EnvValue("DISPLAY"), EnvValue("WAYLAND_DISPLAY"));
+  if (windowed && !QtDisplayOpens(argv[0])) {
+    windowed = false;
+    log.Write(Severity::kWarning, "the display (DISPLAY=" + EnvValue("DISPLAY") + ", WAYLAND_DISPLAY=" +
+                                      EnvValue("WAYLAND_DISPLAY") +
+                                      ") cannot be opened; Vantrel runs on the console");
+  }
+#endif
+
   std::string lock_path;
   auto lock = LockInstance(ws_env, lock_path);
   if (!lock.ok()) {
@@ -220,14 +233,6 @@ int Run(int argc, char** argv) {
   };
 
 #ifdef VANTREL_HAVE_QT
-  bool windowed = !cl->headless && !cl->once &&
-                  QtCanShowWindow(EnvValue("QT_QPA_PLATFORM"), EnvValue("DISPLAY"), EnvValue("WAYLAND_DISPLAY"));
-  if (windowed && !QtDisplayOpens(argv[0])) {
-    windowed = false;
-    log.Write(Severity::kWarning, "the display (DISPLAY=" + EnvValue("DISPLAY") + ", WAYLAND_DISPLAY=" +
-                                      EnvValue("WAYLAND_DISPLAY") +
-                                      ") cannot be opened; Vantrel runs on the console");
-  }
   if (windowed) {
     // The Qt event pump only exists inside the front end, so the upload layer and the form
     // are made there.

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -59,10 +60,14 @@ bool QtCanShowWindow(std::string_view qt_qpa_platform, std::string_view display,
 }
 
 bool QtDisplayOpens(const char* program, int limit_ms) {
+  const pid_t parent = ::getpid();
   const pid_t pid = ::fork();
   if (pid < 0) return true;  // cannot tell: let Qt try
   if (pid == 0) {
-    // The trial leaves no core file and no message of its own.
+    // The trial ends with the program, whatever ends it, and leaves no core file and no
+    // message of its own.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent) ::_exit(1);
     const rlimit no_core{0, 0};
     ::setrlimit(RLIMIT_CORE, &no_core);
     const int null = ::open("/dev/null", O_WRONLY);

@@ -39,6 +39,8 @@ bool QtCanShowWindow(std::string_view qt_qpa_platform, std::string_view display,
 // Whether Qt can open the display those values name. Qt ends the process when it cannot (a
 // stale DISPLAY, an X server that refuses this user, a missing platform plugin), so the
 // trial runs in a child process, silenced, for at most |limit_ms|. |program| is argv[0].
+// Call it while the program has one thread only, and before it holds anything a child
+// process would share (the instance lock).
 bool QtDisplayOpens(const char* program, int limit_ms = 10000);
 
 }  // namespace vantrel
