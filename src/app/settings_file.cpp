@@ -117,6 +117,28 @@ std::string ShownName(const std::string& name) {
   return word.size() == name.size() ? name : word + "...";
 }
 
+// The warning for a line whose name is no key. Only a name near a known key is shown: a
+// line that is nothing like one may be a value on a line of its own, a password whose "="
+// padding made it look like a setting.
+std::string UnknownKeyWarning(const std::string& name) {
+  std::string joined;  // "Feed Host", "Feed-Host": FeedHost
+  bool word_like = true;
+  for (const char c : name) {
+    if (c == ' ' || c == '\t' || c == '-' || c == '_' || c == '.') continue;
+    word_like = word_like && std::isalnum(static_cast<unsigned char>(c)) != 0;
+    joined += c;
+  }
+  std::string nearest = word_like ? NearestKey(joined) : "";
+  std::string shown = name;
+  if (nearest.empty()) {
+    nearest = NearestKey(FirstWord(name));
+    shown = ShownName(name);
+  }
+  if (nearest.empty()) return ": unknown setting ignored";
+  return ": unknown setting \"" + shown + "\" ignored (did you mean " + nearest + "?)" +
+         (name.find(':') != std::string::npos ? ": a setting is NAME = VALUE" : "");
+}
+
 Status SetValue(shell::Settings& s, const std::string& key, const std::string& value,
                 const std::string& base, const std::string& where) {
   // A number left empty ("SessionTimeout =") is not set: it takes its default.
@@ -264,6 +286,9 @@ Result<LoadedSettings> ReadSettings(const std::string& path, bool must_exist, co
                           (line.size() >= 2 && (line[0] == '\0' || line[1] == '\0'))))
         return Error(ErrorCode::kInvalidInput,
                      "the settings file " + path + " is not UTF-8 text (UTF-16?): save it as UTF-8");
+      // A NUL would cut a folder or a password short where the system reads it.
+      if (line.find('\0') != std::string::npos)
+        return Error(ErrorCode::kInvalidInput, where + ": the line holds a NUL character");
       std::string text = Trim(line);
       if (number == 1 && text.rfind("\xEF\xBB\xBF", 0) == 0) text = Trim(text.substr(3));
       if (text.empty() || text[0] == ';' || text[0] == '#') continue;
@@ -301,11 +326,7 @@ Result<LoadedSettings> ReadSettings(const std::string& path, bool must_exist, co
       }
       const SettingKey* key = FindKey(name);
       if (key == nullptr) {
-        const std::string word = FirstWord(name);
-        const std::string nearest = NearestKey(word);
-        out.warnings.push_back(where + ": unknown setting \"" + ShownName(name) + "\" ignored" +
-                               (nearest.empty() ? "" : " (did you mean " + nearest + "?)") +
-                               (word.size() == name.size() ? "" : ": a setting is NAME = VALUE"));
+        out.warnings.push_back(where + UnknownKeyWarning(name));
         continue;
       }
       if (key->secret && !value.empty()) holds_secret = true;

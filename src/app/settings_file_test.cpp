@@ -58,7 +58,7 @@ TEST_F(SettingsFileTest, ReadsTheVantrelSectionAndTheEnvironmentWins) {
   EXPECT_EQ("http://www.example.org/vantrel", s.PublicSiteAddress);
   EXPECT_EQ("http://maps.google.com", s.MapServiceAddress);
   ASSERT_EQ(1u, got->warnings.size());
-  EXPECT_EQ(path + ":11: unknown setting \"Colour\" ignored", got->warnings[0]);
+  EXPECT_EQ(path + ":11: unknown setting ignored", got->warnings[0]);
 }
 
 // "--config vantrel.ini": the folders in it are taken from the current folder, as with
@@ -133,6 +133,7 @@ TEST_F(SettingsFileTest, RefusesWhatCannotBeUsed) {
       {"", {{"VANTREL_PASSWORDSHIFT", "x"}}, "VANTREL_PASSWORDSHIFT: PasswordShift must be"},
       {"[Vantrel]\nFeedMapPass = \"s3cret\n", {}, "vantrel.ini:2: the value of FeedMapPass has no closing double quote"},
       {"[Vantrel]\nFeedMapUser = \"\n", {}, "vantrel.ini:2: the value of FeedMapUser has no closing double quote"},
+      {std::string("[Vantrel]\nDispatchDir = /srv/d\0junk\n", 31), {}, "vantrel.ini:2: the line holds a NUL character"},
       {"[Vantrel]\nFeedMapPass: s3 = \"cret\n", {}, "vantrel.ini:2: the value of FeedMapPass... has no closing double quote"},
       {"[Vantrel]\nFeedHost = sftp://map:s3cret@feed.example/\n", {},
        "vantrel.ini:2: FeedHost: Vantrel cannot upload with \"sftp://\" (use ftp://, ftps://, file:// or a bare host name)"},
@@ -177,8 +178,15 @@ TEST_F(SettingsFileTest, SaysWhichSettingsAreNotUsed) {
       {"a misspelt folder key", "[Vantrel]\ndispatchdirr = /srv\n",
        "vantrel.ini:2: unknown setting \"dispatchdirr\" ignored (did you mean DispatchDir?)"},
       {"swapped letters", "[Vantrel]\nRelpyTimeout = 5\n", "(did you mean ReplyTimeout?)"},
-      {"nothing near", "[Vantrel]\nColour = blue\n", "vantrel.ini:2: unknown setting \"Colour\" ignored"},
-      {"a key with an escape sequence", "[Vantrel]\nA\x1B[2J = 1\n", "vantrel.ini:2: unknown setting \"A...\" ignored: a setting is NAME = VALUE"},
+      // Nothing like a key is not shown: it may be a password on a line of its own.
+      {"nothing near", "[Vantrel]\nColour = blue\n", "vantrel.ini:2: unknown setting ignored"},
+      {"a password on a line of its own", "[Vantrel]\nFeedMapPass =\nc2VjcmV0LXB3ZA==\n",
+       "vantrel.ini:3: unknown setting ignored"},
+      {"a key with a space", "[Vantrel]\nFeed Host = x\n",
+       "vantrel.ini:2: unknown setting \"Feed Host\" ignored (did you mean FeedHost?)"},
+      {"a key with an escape sequence", "[Vantrel]\nA\x1B[2J = 1\n", "vantrel.ini:2: unknown setting ignored"},
+      {"a key with an escape sequence near a key", "[Vantrel]\nFeedHost\x1B[2J = 1\n",
+       "vantrel.ini:2: unknown setting \"FeedHost...\" ignored (did you mean FeedHost?)"},
       // A colon for "=": the password's own "=" padding makes the line look like a setting.
       {"a password after a colon", "[Vantrel]\nFeedMapPass: c2VjcmV0LXB3ZA==\n",
        "vantrel.ini:2: unknown setting \"FeedMapPass...\" ignored (did you mean FeedMapPass?): a setting is NAME = VALUE"},

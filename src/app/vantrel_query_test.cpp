@@ -55,7 +55,7 @@ TEST(VantrelQuery, ReadsWithItsOptionsAndRefusesTheRest) {
       {"--db without a value", {select, "--db"}, {}, 2, "", "--db needs a value"},
       {"--config with an empty value", {"--config", "", select}, {}, 2, "", "--config needs a value"},
       {"the settings file's warnings", {"--config", odd_config, select}, {}, 0,
-       "ParamCode\nCenterID\n", "vantrel-query: " + odd_config + ":4: unknown setting \"Colour\" ignored"},
+       "ParamCode\nCenterID\n", "vantrel-query: " + odd_config + ":4: unknown setting ignored"},
       {"two statements", {select, select}, {}, 2, "", "give one statement only"},
       {"missing settings file", {"--config", dir + "/none.ini", select}, {}, 2, "", "settings file not found"},
       // abs() of the smallest 64-bit integer fails the step that reaches CenterID's row.

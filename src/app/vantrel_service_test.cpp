@@ -261,7 +261,7 @@ TEST_F(ServiceTest, UnderTheJournalLinesCarryItsPriorityAndNoTime) {
     std::string text;
   };
   const Line kLines[] = {
-      {"warning", "<4>warning: " + dir_ + "/vantrel.ini:5: unknown setting \"Colour\" ignored\n"},
+      {"warning", "<4>warning: " + dir_ + "/vantrel.ini:5: unknown setting ignored\n"},
       {"start", "<6>Vantrel 1.0.0 started: settings " + dir_ + "/vantrel.ini, dispatch folder " + dir_ + "/dispatch"},
       {"error", "<3>error: " + missing + "\n"},
       {"exit", "<6>Vantrel ended with exit code 1\n"},
