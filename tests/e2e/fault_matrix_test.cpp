@@ -454,7 +454,8 @@ const std::vector<InjectionRow>& InjectionRows() {
          rig.WriteSettings("", std::string("FeedSitePass = ") + kSitePass +
                                    std::string("\0DELE victim.htm\n", 17));
          return std::vector<std::string>{"VANTREL_FEEDSITEPASS"};
-       }},
+       },
+       2, ": the line holds a NUL character"},
       // Refused when the settings are read, before any connect.
       {"FeedHostFromTheEnvironment", "FeedHost", "host",
        [](Rig& rig) {
