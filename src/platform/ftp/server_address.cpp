@@ -139,7 +139,10 @@ Result<ServerAddress> ParseServerAddress(std::string_view host, std::string_view
     host.remove_prefix(6);
   } else if (host.find("://") != std::string_view::npos) {
     return BadAddress(names, "only ftp://, ftps:// and file:// are supported");
-  } else if (StartsWithNoCase(host, "file:") || host.starts_with("/")) {
+  } else if (StartsWithNoCase(host, "file:/") || host.starts_with("/") || host.starts_with("\\") ||
+             (host.size() >= 3 && std::isalpha(static_cast<unsigned char>(host[0])) && host[1] == ':' &&
+              (host[2] == '\\' || host[2] == '/'))) {
+    // A folder written as a path: /srv/feed, file:/srv/feed, C:\feed, \\server\share.
     return BadAddress(names, "a local folder is written file:///folder");
   }
 

@@ -76,7 +76,8 @@ TEST(ParseServerAddress, RefusesBadAddressesWithoutEchoingThem) {
                         "file://otherhost/x",
                         "file://",
                         "file:/srv/feed",
-                        "/srv/feed"};
+                        "/srv/feed",
+                        "C:\\feed"};
   for (const char* host : kBad) {
     SCOPED_TRACE(host);
     auto address = ParseServerAddress(host, "");
@@ -85,7 +86,7 @@ TEST(ParseServerAddress, RefusesBadAddressesWithoutEchoingThem) {
     EXPECT_EQ(std::string::npos, address.status().message().find("s3cret"));
   }
   // A folder written as a path says how to write it.
-  for (const char* folder : {"file:/srv/feed", "/srv/feed"})
+  for (const char* folder : {"file:/srv/feed", "/srv/feed", "C:\\feed", "d:/feed", "\\\\server\\share"})
     EXPECT_EQ("bad server address (host): a local folder is written file:///folder",
               ParseServerAddress(folder, "").status().message());
 }
