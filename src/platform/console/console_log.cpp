@@ -48,8 +48,8 @@ void ConsoleLog::Put(Severity severity, bool timed, std::string_view lead, std::
   if (text.size() <= kMaxLoggedText) {
     line += VisibleText(text);
   } else {
-    std::size_t end = kMaxLoggedText;  // not inside a character
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    std::size_t end = kMaxLoggedText;  // not inside a character (at most three bytes back)
+    for (int back = 0; back < 3 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80; ++back) --end;
     line += VisibleText(text.substr(0, end));
     line += " ... (" + IntText(static_cast<std::int64_t>(text.size() - end)) + " more bytes not logged)";
   }

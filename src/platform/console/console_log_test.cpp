@@ -77,6 +77,11 @@ TEST(ConsoleLog, AnOverlongTextIsCutShortOfWhatTheJournalSplits) {
   const std::string want = "<3>error: refusing " + std::string(4094 - 9, 'a') + " ... (" +
                            std::to_string(text.size() - 4094) + " more bytes not logged)\n";
   EXPECT_EQ(want, err.str());
+  // Bytes that are no characters at all are cut where the limit falls.
+  std::ostringstream bad_out, bad_err;
+  ConsoleLog bad_log(bad_out, bad_err, clock, {true, true});
+  bad_log.Write(Severity::kInfo, std::string(5000, '\x80'));
+  EXPECT_EQ(3 + 4 * 4093 + std::string(" ... (907 more bytes not logged)\n").size(), bad_out.str().size());
   std::ostringstream short_out, short_err;
   ConsoleLog short_log(short_out, short_err, clock, {true, true});
   short_log.Write(Severity::kInfo, std::string(4096, 'c'));
