@@ -30,8 +30,32 @@ Status FromCurl(CURLcode code, const char* detail) {
 }
 
 std::string WithoutTimings(std::string_view text) {
+  // " with 12 out of 99 bytes received", " with 0 bytes received": as changeable as a time.
+  auto byte_count = [&](std::size_t at) -> std::size_t {
+    auto number = [&](std::size_t& i) {
+      const std::size_t from = i;
+      while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+      return i > from;
+    };
+    constexpr std::string_view kWith = " with ";
+    if (text.substr(at, kWith.size()) != kWith) return 0;
+    std::size_t i = at + kWith.size();
+    if (!number(i)) return 0;
+    constexpr std::string_view kOutOf = " out of ";
+    if (text.substr(i, kOutOf.size()) == kOutOf) {
+      i += kOutOf.size();
+      if (!number(i)) return 0;
+    }
+    constexpr std::string_view kBytes = " bytes received";
+    if (text.substr(i, kBytes.size()) != kBytes) return 0;
+    return i + kBytes.size() - at;
+  };
   std::string out;
   for (std::size_t at = 0; at < text.size();) {
+    if (const std::size_t n = byte_count(at); n > 0) {
+      at += n;
+      continue;
+    }
     constexpr std::string_view kAfter = " after ";
     if (text.substr(at, kAfter.size()) == kAfter) {
       std::size_t end = at + kAfter.size();

@@ -15,8 +15,8 @@ TEST(WithoutTimings, DropsTheTimeAStepTook) {
       {"Failed to connect to 192.0.2.77 port 21 after 3067 ms: Couldn't connect to server",
        "Failed to connect to 192.0.2.77 port 21: Couldn't connect to server"},
       {"Connection timed out after 20001 milliseconds", "Connection timed out"},
-      {"Operation timed out after 60000 milliseconds with 0 bytes received",
-       "Operation timed out with 0 bytes received"},
+      {"Operation timed out after 60000 milliseconds with 0 bytes received", "Operation timed out"},
+      {"Operation timed out after 60001 milliseconds with 12 out of 99 bytes received", "Operation timed out"},
       {"Resolving timed out after 5 ms", "Resolving timed out"},
       // Not a time: kept.
       {"the server closed the line after 3 replies", "the server closed the line after 3 replies"},
