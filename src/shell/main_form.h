@@ -188,8 +188,11 @@ class frmVantrelP : public SiteState, public SiteHost, public FormEvents {
   // The network-link file's last problem, logged once while it lasts.
   std::string net_link_problem_;
   std::string net_link_dir_;  // the dispatch folder the network link was written into
-  // The first upload of the running slot that one server refused while the other took it.
+  // The first upload of the running slot that one server refused while the other took it;
+  // that server gets no more of the slot's pages.
   Status slot_upload_failure_;
+  bool local_left_out_ = false;
+  bool remote_left_out_ = false;
   std::vector<std::string> reported_problems_;  // of the last cycle
   std::map<std::int32_t, std::string> slot_problems_;  // reported, until the slot succeeds
   std::vector<std::string> told_notices_;              // session notices logged this run

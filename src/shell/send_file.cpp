@@ -23,26 +23,31 @@ bool IsBack(const std::string& sType) {
 // An upload is skipped when its session did not come up in this cycle (the connect failure
 // is already noted for the cycle). A failed upload is returned after both servers had their
 // turn, so one server down does not keep the page from the other; and when the other server
-// took the page, the slot goes on for it, and the failure fails the slot at its end
-// (slot_upload_failure_). The failure is the first, or that of a session that ran past its
-// deadline, which ends the cycle.
+// took the page, the slot goes on for it: the server that failed gets no more of the slot's
+// pages (a server that hangs costs one reply timeout, not one per page), and the failure
+// fails the slot at its end (slot_upload_failure_). The failure is the first, or that of a
+// session that ran past its deadline, which ends the cycle.
 Status frmVantrelP::SendFile(const std::string& sType) {
   const std::string name = sPrefix + sType + (IsBack(sType) ? ".gif" : ".htm");
   const auto local_path = std::filesystem::u8path(sWorkDir + name);
   Status first_failure;
   bool taken = false;  // by a server
   bool past_deadline = false;
-  if (bWebL && local_ready_ && FTPlocal) {
+  bool local_failed = false;
+  bool remote_failed = false;
+  if (bWebL && local_ready_ && FTPlocal && !local_left_out_) {
     Status sent = FTPlocal->Upload(local_path, name);
     if (!sent.ok()) first_failure = sent;
+    local_failed = !sent.ok();
     taken = taken || sent.ok();
     past_deadline = FTPlocal->PastDeadline();
     TakeNotices(FTPlocal.get());
   }
   pump_.DoEvents();
-  if (bWebR && remote_site_ready_ && FTPremote) {
+  if (bWebR && remote_site_ready_ && FTPremote && !remote_left_out_) {
     Status sent = FTPremote->Upload(local_path, name);
     if (!sent.ok() && (first_failure.ok() || FTPremote->PastDeadline())) first_failure = sent;
+    remote_failed = !sent.ok();
     taken = taken || sent.ok();
     past_deadline = past_deadline || FTPremote->PastDeadline();
     TakeNotices(FTPremote.get());
@@ -51,6 +56,8 @@ Status frmVantrelP::SendFile(const std::string& sType) {
   // The background picture's upload is its caller's to weigh (a missing picture is no
   // failed slot).
   if (first_failure.ok() || !taken || past_deadline || IsBack(sType)) return first_failure;
+  local_left_out_ = local_left_out_ || local_failed;
+  remote_left_out_ = remote_left_out_ || remote_failed;
   if (slot_upload_failure_.ok()) slot_upload_failure_ = first_failure;
   return Status::Ok();
 }

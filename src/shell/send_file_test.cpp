@@ -74,13 +74,15 @@ TEST(SendFile, AFailedUploadFailsTheSlotAfterBothServersHadTheirTurn) {
 }
 
 // A feed server that refuses uploads (its quota full, for weeks) must not keep the rest of
-// the slot from the centre's own server: every page still goes there, and the slot fails
-// at its end, naming the first refusal.
+// the slot from the centre's own server: every page still goes there, the feed server is
+// not asked again in that slot (one that hangs would cost a timeout per page), and the slot
+// fails at its end, naming the first refusal. The next slot asks it again.
 TEST(SendFile, PagesTheOtherServerTakesGoOnAfterARefusal) {
   FormRig rig;
   rig.ftp.fail_upload = {"feed.example KXABCrecent.htm", "feed.example KXABCopen.htm"};
   rig.Load();
   rig.dispatcher.action = [](SiteHost& host, std::int32_t slot) -> Status {
+    if (slot == 3) return host.SendFile("left");
     if (slot != 2) return Status::Ok();
     for (const char* page : {"recent", "open", "top"})
       if (Status sent = host.SendFile(page); !sent.ok()) return sent;
@@ -88,8 +90,8 @@ TEST(SendFile, PagesTheOtherServerTakesGoOnAfterARefusal) {
   };
   rig.Ticks(1);
   EXPECT_EQ((std::vector<std::string>{"upload web.example KXABCrecent.htm", "upload feed.example KXABCrecent.htm",
-                                      "upload web.example KXABCopen.htm", "upload feed.example KXABCopen.htm",
-                                      "upload web.example KXABCtop.htm", "upload feed.example KXABCtop.htm"}),
+                                      "upload web.example KXABCopen.htm", "upload web.example KXABCtop.htm",
+                                      "upload web.example KXABCleft.htm", "upload feed.example KXABCleft.htm"}),
             Uploads(rig.ftp));
   EXPECT_EQ(frmVantrelP::kFirstBackoffTicks, rig.form->Slots.lCountdown[2]);
   ASSERT_EQ(1u, rig.form->LastCycle().problems.size());

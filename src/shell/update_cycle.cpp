@@ -210,6 +210,7 @@ Status frmVantrelP::RunCycle() {
     SetTray(TrayIconKind::kWorking, "Vantrel Is Updating #" + IntText(slot));
     current_slot_ = slot;
     slot_upload_failure_ = Status::Ok();
+    local_left_out_ = remote_left_out_ = false;
     Status handled = dispatcher_.Handle(*this, slot);
     if (handled.ok()) handled = slot_upload_failure_;
     current_slot_ = 0;
