@@ -1,6 +1,7 @@
 #include "platform/console/console_view.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "platform/console/status_log_text.h"
 
@@ -9,8 +10,12 @@ namespace vantrel::console {
 void ConsoleView::SetStatus(const std::string& text) {
   if (text == status_) return;
   status_ = text;
+  // A reported problem or warning, shown again on the status line ("Warning: " + it).
+  constexpr std::string_view kWarning = "Warning: ";
+  const std::string_view shown =
+      text.rfind(kWarning, 0) == 0 ? std::string_view(text).substr(kWarning.size()) : std::string_view(text);
   for (const std::string& problem : reported_)
-    if (text.rfind(problem, 0) == 0) return;
+    if (shown.rfind(problem, 0) == 0) return;
   if (auto line = LogTextOfStatus(text)) log_.Write(Severity::kInfo, *line);
 }
 

@@ -31,6 +31,9 @@ TEST(ConsoleView, LogsWhatIsUpdatedAndEachProblemOnce) {
   // The form reports a problem, then shows it, and shows it again at the end of the cycle.
   view.Report(Severity::kError, "Slot 2 failed: no such table");
   view.SetStatus("Slot 2 failed: no such table");
+  // A warning, the same way, its status line with a "Warning: " before it.
+  view.Report(Severity::kWarning, "WebR is on but no feed server is set");
+  view.SetStatus("Warning: WebR is on but no feed server is set");
   view.SetStatus("Handling 5");
   view.SetStatus("Handling 5 Month 1");
   view.SetStatus("Ready");
@@ -43,7 +46,9 @@ TEST(ConsoleView, LogsWhatIsUpdatedAndEachProblemOnce) {
       "2026-12-31 14:06:10 Updating the twelve month pages (slot 5)\n"
       "2026-12-31 14:06:10 Stop requested: Vantrel ends at the next safe point\n",
       out.str());
-  EXPECT_EQ("2026-12-31 14:06:10 error: Slot 2 failed: no such table\n", err.str());
+  EXPECT_EQ("2026-12-31 14:06:10 error: Slot 2 failed: no such table\n"
+            "2026-12-31 14:06:10 warning: WebR is on but no feed server is set\n",
+            err.str());
 
   // The next cycle fails the same way: the form does not report it again, and the status
   // line does not bring it back into the log either.
