@@ -31,7 +31,7 @@ namespace fs = std::filesystem;
 using vantrel::IntText;
 using vantrel::test_support::ServerProcess;
 using vantrel::test_support::StartPyftpdlib;
-using vantrel::test_support::UnusedPort;
+using vantrel::test_support::ClosedPort;
 using vantrel::test_support::ReadFile;
 using vantrel::test_support::TempDir;
 using vantrel::test_support::WriteFile;
@@ -359,7 +359,8 @@ TEST_P(FaultMatrix, NothingPublishedIsDamagedAndTheNextCyclePublishesEverything)
 
   // The faulted cycle.
   rig.SetServerFaults(row.server_faults);
-  const int nobody = UnusedPort();
+  const ClosedPort closed;
+  const int nobody = closed.port();
   rig.WriteSettings(row.unreachable ? "ftp://127.0.0.1:" + IntText(nobody) : "", "",
                     row.session_timeout);
   if (row.unreachable) {

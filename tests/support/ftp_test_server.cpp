@@ -113,6 +113,23 @@ int UnusedPort() {
   return port;
 }
 
+ClosedPort::ClosedPort() {
+  // No SO_REUSEADDR: a server's bind on this port fails while it is held.
+  fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof addr;
+  if (fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+      ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) == 0) {
+    port_ = ntohs(addr.sin_port);
+  }
+}
+
+ClosedPort::~ClosedPort() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
 bool ServerProcess::Start(const std::vector<std::string>& argv, const std::filesystem::path& errors,
                           int known_port, std::chrono::seconds limit) {
   if (::access(argv[0].c_str(), X_OK) != 0) {

@@ -24,6 +24,22 @@ bool MakeCertificate(const std::filesystem::path& folder, std::filesystem::path*
 // A loopback TCP port nobody listens on right now.
 int UnusedPort();
 
+// A loopback TCP port held bound, never listened on, while the object lives: a connect to
+// it is refused, and no test running beside this one can start a server on it meanwhile
+// (as one could on a port UnusedPort only found free). port() is 0 when none could be had.
+class ClosedPort {
+ public:
+  ClosedPort();
+  ~ClosedPort();
+  ClosedPort(const ClosedPort&) = delete;
+  ClosedPort& operator=(const ClosedPort&) = delete;
+  int port() const { return port_; }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+};
+
 class ServerProcess {
  public:
   ServerProcess() = default;

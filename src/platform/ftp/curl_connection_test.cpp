@@ -155,7 +155,9 @@ TEST_F(FtpUploadTest, AProxyInTheEnvironmentIsNotUsed) {
   ServerProcess server;
   const Account account = NewAccount("proxy");
   START_OR_SKIP(server, account, {});
-  const std::string nowhere = "http://127.0.0.1:" + IntText(UnusedPort());
+  const ClosedPort closed;
+  ASSERT_NE(0, closed.port());
+  const std::string nowhere = "http://127.0.0.1:" + IntText(closed.port());
   const char* kVariables[] = {"ftp_proxy", "FTP_PROXY", "all_proxy", "ALL_PROXY"};
   for (const char* name : kVariables) ::setenv(name, nowhere.c_str(), 1);
   auto factory = Factory();
@@ -232,7 +234,8 @@ TEST_F(FtpUploadTest, FailedConnectsNameTheServer) {
   ServerProcess server;
   const Account account = NewAccount("login");
   START_OR_SKIP(server, account, {});
-  const int unused = UnusedPort();
+  const ClosedPort closed;
+  const int unused = closed.port();
   ASSERT_NE(0, unused);
   struct Case {
     const char* what;
