@@ -151,6 +151,7 @@ class frmVantrelP : public SiteState, public SiteHost, public FormEvents {
   void SetTray(TrayIconKind kind, const std::string& tip);
   void NoteProblem(const std::string& problem);
   void NoteSlotProblem(std::int32_t slot, const std::string& problem);
+  void FillMonthTables();
   void ShowProblem(const std::string& problem);
   // Shows and records what |connection| has to say that is not a failure.
   void TakeNotices(FtpConnection* connection);

@@ -27,6 +27,23 @@ Result<std::string> frmVantrelP::sVersion(std::int16_t version_id) {
   return stamp;
 }
 
+// Twelve months, this one first, from the clock.
+void frmVantrelP::FillMonthTables() {
+  const DateTime today = clock_.Now();
+  std::int16_t month = static_cast<std::int16_t>(today.month);
+  std::int32_t year = today.year;
+  iMonth.fill(0);
+  lYear.fill(0);
+  for (std::size_t i = 1; i <= 12; ++i) {
+    iMonth[i] = month;
+    lYear[i] = year;
+    if (--month == 0) {
+      month = 12;
+      --year;
+    }
+  }
+}
+
 Status frmVantrelP::FetchWebParam() {
   settings_read_ = ReadWebParam();
   return settings_read_;
@@ -114,19 +131,7 @@ Status frmVantrelP::ReadWebParam() {
   sTypes = std::move(type_names);
   lTypeIDs = std::move(type_ids);
 
-  const DateTime today = clock_.Now();
-  std::int16_t month = static_cast<std::int16_t>(today.month);
-  std::int32_t year = today.year;
-  iMonth.fill(0);
-  lYear.fill(0);
-  for (std::size_t i = 1; i <= 12; ++i) {
-    iMonth[i] = month;
-    lYear[i] = year;
-    if (--month == 0) {
-      month = 12;
-      --year;
-    }
-  }
+  FillMonthTables();
 
   if (stamp2 != sStamp2) {
     sStamp2 = stamp2;

@@ -197,6 +197,10 @@ Status frmVantrelP::RunCycle() {
   // Pages built on display settings that did not read would have no columns or the wrong
   // order: nothing is built, the last good settings stay, and the slots are tried again
   // after a back-off, as when the database cannot be opened.
+  // The month tables follow the clock into this cycle: read with the settings up to 30 s
+  // ago, they would name last month (and last year) in the first seconds of a new one,
+  // while the year summary counts the new year.
+  FillMonthTables();
   if (Status read = ReadCycleSettings(); !read.ok()) {
     for (std::int32_t slot : cycle_.due) Slots.BackOff(slot);
     NoteProblem(read.message());

@@ -402,6 +402,23 @@ TEST(Timer1, AWorkingFolderThatWentIsMadeAgain) {
   EXPECT_EQ(rig.dir + "/work/", rig.form->sWorkDir);
 }
 
+// The first seconds of a year: the month tables of the last settings read (up to 30 s old)
+// would title the year summary with last year while it counts the new one.
+TEST(Timer1, ACycleInANewYearBuildsWithThatYearsMonths) {
+  FormRig rig;
+  rig.Load();
+  std::vector<std::pair<int, int>> seen;  // month and year of entry 1 in each slot 6
+  rig.dispatcher.action = [&](SiteHost& host, std::int32_t slot) {
+    if (slot == 6) seen.emplace_back(host.State().iMonth[1], host.State().lYear[1]);
+    return Status::Ok();
+  };
+  rig.Ticks(2);  // the second tick reads the settings
+  rig.clock.Set(DateTime{2027, 1, 1, 0, 0, 5});
+  rig.form->Slots.BringForward(6, 0);
+  rig.Ticks(1);  // no settings read in this one
+  EXPECT_EQ((std::vector<std::pair<int, int>>{{12, 2026}, {1, 2027}}), seen);
+}
+
 // A session's notice comes again with every session: the status line shows it each time,
 // the log once.
 TEST(Timer1, ASessionsNoticeIsLoggedOnceARun) {
