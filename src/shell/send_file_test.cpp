@@ -36,12 +36,16 @@ TEST(SendFile, UploadsToEachEnabledSiteWhoseConnectWorked) {
     int web_r;
     std::set<std::string> refuse;
     std::vector<std::string> uploads;
+    bool backs_off = false;  // else the slot waits its full interval
   };
+  // A server that is down gets the pages once it is back: the slot waits a back-off, not
+  // its full interval (ten hours for slot 1).
   const Case kCases[] = {
       {"both", 1, 1, {}, {"upload web.example KXABCrecent.htm", "upload feed.example KXABCrecent.htm"}},
       {"centre's server only", 1, 0, {}, {"upload web.example KXABCrecent.htm"}},
       {"feed server only", 0, 1, {}, {"upload feed.example KXABCrecent.htm"}},
-      {"centre's server down", 1, 1, {"web.example"}, {"upload feed.example KXABCrecent.htm"}},
+      {"centre's server down", 1, 1, {"web.example"}, {"upload feed.example KXABCrecent.htm"}, true},
+      {"feed server down", 1, 1, {"feed.example"}, {"upload web.example KXABCrecent.htm"}, true},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -56,7 +60,8 @@ TEST(SendFile, UploadsToEachEnabledSiteWhoseConnectWorked) {
     };
     rig.Ticks(1);
     EXPECT_EQ(c.uploads, Uploads(rig.ftp));
-    EXPECT_EQ(rig.form->Slots.lReload[2], rig.form->Slots.lCountdown[2]);
+    EXPECT_EQ(c.backs_off ? frmVantrelP::kFirstBackoffTicks : rig.form->Slots.lReload[2],
+              rig.form->Slots.lCountdown[2]);
   }
 }
 

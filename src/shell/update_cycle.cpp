@@ -187,6 +187,10 @@ Status frmVantrelP::RunCycle() {
     NoteProblem("No upload connection could be made; the due pages stay due");
     return Status::Ok();
   }
+  // One site server up and the other down: the pages go to the one that is up, and every
+  // slot built waits a back-off rather than its full interval, so the other server gets
+  // them once it is back (its connect failure is already noted).
+  const bool a_site_missed = (bWebL && !local_ok) || (bWebR && !settings_.FeedHost.empty() && !remote_ok);
 
   if (!db_.Open().ok()) {
     const std::string why = DescribeOpenFailure();
@@ -231,6 +235,10 @@ Status frmVantrelP::RunCycle() {
     }
     if (!handled.ok()) {
       SlotFailed(slot, handled.message());
+      continue;
+    }
+    if (a_site_missed) {
+      Slots.BackOff(slot);
       continue;
     }
     Slots.Reload(slot);
