@@ -152,6 +152,8 @@ class frmVantrelP : public SiteState, public SiteHost, public FormEvents {
   void NoteProblem(const std::string& problem);
   void NoteSlotProblem(std::int32_t slot, const std::string& problem);
   void FillMonthTables();
+  // Whether a site session of this cycle is up and still has time.
+  bool SiteSessionLeft() const;
   void ShowProblem(const std::string& problem);
   // Shows and records what |connection| has to say that is not a failure.
   void TakeNotices(FtpConnection* connection);

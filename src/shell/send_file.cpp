@@ -25,14 +25,14 @@ bool IsBack(const std::string& sType) {
 // turn, so one server down does not keep the page from the other; and when the other server
 // took the page, the slot goes on for it: the server that failed gets no more of the slot's
 // pages (a server that hangs costs one reply timeout, not one per page), and the failure
-// fails the slot at its end (slot_upload_failure_). The failure is the first, or that of a
-// session that ran past its deadline, which ends the cycle.
+// fails the slot at its end (slot_upload_failure_). A session that ran past its deadline is
+// such a failure too, as long as the other server took the page; the failure returned is
+// the first, or that of a session past its deadline.
 Status frmVantrelP::SendFile(const std::string& sType) {
   const std::string name = sPrefix + sType + (IsBack(sType) ? ".gif" : ".htm");
   const auto local_path = std::filesystem::u8path(sWorkDir + name);
   Status first_failure;
   bool taken = false;  // by a server
-  bool past_deadline = false;
   bool local_failed = false;
   bool remote_failed = false;
   if (bWebL && local_ready_ && FTPlocal && !local_left_out_) {
@@ -40,7 +40,6 @@ Status frmVantrelP::SendFile(const std::string& sType) {
     if (!sent.ok()) first_failure = sent;
     local_failed = !sent.ok();
     taken = taken || sent.ok();
-    past_deadline = FTPlocal->PastDeadline();
     TakeNotices(FTPlocal.get());
   }
   pump_.DoEvents();
@@ -49,13 +48,12 @@ Status frmVantrelP::SendFile(const std::string& sType) {
     if (!sent.ok() && (first_failure.ok() || FTPremote->PastDeadline())) first_failure = sent;
     remote_failed = !sent.ok();
     taken = taken || sent.ok();
-    past_deadline = past_deadline || FTPremote->PastDeadline();
     TakeNotices(FTPremote.get());
   }
   if (bExit) return ExitOut();
   // The background picture's upload is its caller's to weigh (a missing picture is no
   // failed slot).
-  if (first_failure.ok() || !taken || past_deadline || IsBack(sType)) return first_failure;
+  if (first_failure.ok() || !taken || IsBack(sType)) return first_failure;
   local_left_out_ = local_left_out_ || local_failed;
   remote_left_out_ = remote_left_out_ || remote_failed;
   if (slot_upload_failure_.ok()) slot_upload_failure_ = first_failure;

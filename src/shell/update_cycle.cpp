@@ -223,10 +223,11 @@ Status frmVantrelP::RunCycle() {
     if (handled.ok()) handled = slot_upload_failure_;
     current_slot_ = 0;
     if (handled.code() == ErrorCode::kStopped) return ExitOut();
-    if (!handled.ok() && SessionPastDeadline()) {
-      // A server too slow to finish: the rest of the cycle is given up, and the slots after
+    if (!handled.ok() && SessionPastDeadline() && !SiteSessionLeft()) {
+      // Servers too slow to finish: the rest of the cycle is given up, and the slots after
       // this one stay due for the next tick. This one waits a back-off, or a slot that never
       // finishes in a session's time would keep every later slot from ever being built.
+      // While the other server's session still has time, the cycle goes on for it.
       Slots.BackOff(slot);
       NoteSlotProblem(slot, "Slot " + IntText(slot) + " not finished: " + handled.message() +
                                 "; the due pages stay due, this slot's after a back-off");
@@ -418,6 +419,11 @@ void frmVantrelP::TakeNotices(FtpConnection* connection) {
 
 bool frmVantrelP::SessionPastDeadline() const {
   return (FTPremote && FTPremote->PastDeadline()) || (FTPlocal && FTPlocal->PastDeadline());
+}
+
+bool frmVantrelP::SiteSessionLeft() const {
+  return (bWebL && local_ready_ && FTPlocal && !FTPlocal->PastDeadline()) ||
+         (bWebR && remote_site_ready_ && FTPremote && !FTPremote->PastDeadline());
 }
 
 void frmVantrelP::SlotFailed(std::int32_t slot, const std::string& message) {

@@ -532,6 +532,31 @@ TEST(Timer1, ASessionPastItsDeadlineLeavesTheRestDue) {
   EXPECT_TRUE(f.LastCycle().problems.empty());
 }
 
+// A feed server that stalls past its session's time must not keep the centre's server from
+// the rest of the cycle: every slot still goes there, and each slot the feed server missed
+// waits a back-off.
+TEST(Timer1, ASessionPastItsDeadlineLeavesTheOtherServerTheRestOfTheCycle) {
+  FormRig rig;
+  rig.Load();
+  rig.dispatcher.action = [](SiteHost& host, std::int32_t slot) {
+    return host.SendFile(slot == 2 ? "recent" : "page" + std::to_string(slot));
+  };
+  rig.ftp.deadline_upload = {"feed.example KXABCrecent.htm"};
+  rig.Ticks(1);
+  frmVantrelP& f = *rig.form;
+  EXPECT_EQ((Slots{1, 2, 3, 4, 5, 6, 7}), rig.dispatcher.slots);
+  EXPECT_EQ((std::vector<std::string>{"upload web.example KXABCpage1.htm", "upload web.example KXABCrecent.htm",
+                                      "upload web.example KXABCpage3.htm", "upload web.example KXABCpage4.htm",
+                                      "upload web.example KXABCpage5.htm", "upload web.example KXABCpage6.htm",
+                                      "upload web.example KXABCpage7.htm"}),
+            rig.ftp.With("upload web.example"));
+  EXPECT_EQ((Slots{1}), f.LastCycle().handled);
+  for (std::int32_t slot = 2; slot <= 7; ++slot) EXPECT_EQ(f.kFirstBackoffTicks, f.Slots.lCountdown[slot]) << slot;
+  ASSERT_FALSE(f.LastCycle().problems.empty());
+  EXPECT_EQ("Slot 2 failed: upload of KXABCrecent.htm failed: the session ran past its deadline",
+            f.LastCycle().problems[0]);
+}
+
 TEST(Timer1, AMissingDatabaseIsReportedAsSuch) {
   FormRig rig(FixtureData(), false);
   rig.Load();

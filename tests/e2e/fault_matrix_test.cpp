@@ -307,7 +307,7 @@ const std::vector<FaultRow>& FaultRows() {
           .Server("trickle")
           .Rate(2)
           .Deadline(kShortDeadline)
-          .Says({"Slot 1 not finished", "deadline of 5 seconds (SessionTimeout)"}),
+          .Says({"Slot 1 ", "deadline of 5 seconds (SessionTimeout)"}),
       Fault("Trickle300BytesASecond")
           .Server("trickle")
           .Rate(300)

@@ -67,7 +67,8 @@ class RecordingConnection : public FtpConnection {
   Status Upload(const std::filesystem::path&, std::string_view remote_name) override {
     owner_.Note("upload " + host_ + " " + std::string(remote_name));
     uploaded_ = true;
-    if (past_deadline_ || owner_.deadline_upload.count(std::string(remote_name))) {
+    if (past_deadline_ || owner_.deadline_upload.count(std::string(remote_name)) ||
+        owner_.deadline_upload.count(host_ + " " + std::string(remote_name))) {
       past_deadline_ = true;
       connected_ = false;
       return Error(ErrorCode::kNetwork, "upload of " + std::string(remote_name) +

@@ -98,8 +98,8 @@ class RecordingView : public View {
 };
 
 // Upload connections that record what they are asked; a host in |refuse| fails its connect,
-// a remote name in |fail_upload| fails its upload (as "host name", on that host only), and
-// one in |deadline_upload| runs the session past its deadline.
+// a remote name in |fail_upload| fails its upload, and one in |deadline_upload| runs the
+// session past its deadline (either as "host name": on that host only).
 class RecordingFtp : public FtpFactory {
  public:
   std::unique_ptr<FtpConnection> Create() override;
