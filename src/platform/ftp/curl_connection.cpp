@@ -106,6 +106,7 @@ class CurlConnection : public FtpConnection {
     target_ = target;
     port_text_ = IntText(address_.port);
     deadline_ = SteadyClock::now() + std::chrono::seconds(SessionSeconds());
+    idle_since_.reset();
     past_deadline_ = false;
     size_probe_ = true;
     list_method_ = ListMethod::kUntried;
@@ -121,12 +122,14 @@ class CurlConnection : public FtpConnection {
       return status.WithContext(context);
     }
     connected_ = true;
+    Pause();
     return Status::Ok();
   }
 
   bool IsConnected() const override { return connected_; }
 
   Status Upload(const std::filesystem::path& local, std::string_view remote_name) override {
+    const Working working(*this);
     const std::string name(remote_name);
     const bool known = connected_ || past_deadline_;
     const std::string context =
@@ -146,6 +149,7 @@ class CurlConnection : public FtpConnection {
   }
 
   void Disconnect() override {
+    Resume();
     CloseHandle();
     connected_ = false;
     password_.clear();
@@ -436,6 +440,23 @@ class CurlConnection : public FtpConnection {
     return FromCurl(last_code_, error_);
   }
 
+  // The session's time runs only while it works: while the pages are built, or the other
+  // server is being sent to, it waits, and its deadline moves on by as much. A slow server
+  // then uses up its own session's time, not the other one's.
+  void Pause() { idle_since_ = SteadyClock::now(); }
+  void Resume() {
+    if (!idle_since_) return;
+    if (!past_deadline_) deadline_ += SteadyClock::now() - *idle_since_;
+    idle_since_.reset();
+  }
+  struct Working {
+    explicit Working(CurlConnection& c) : connection(c) { connection.Resume(); }
+    ~Working() { connection.Pause(); }
+    Working(const Working&) = delete;
+    Working& operator=(const Working&) = delete;
+    CurlConnection& connection;
+  };
+
   long SessionSeconds() const { return std::max(1L, options_.session_timeout); }
 
   long SecondsLeft() const {
@@ -519,6 +540,7 @@ class CurlConnection : public FtpConnection {
   EasyHandle handle_;
   bool connected_ = false;
   SteadyClock::time_point deadline_{};
+  std::optional<SteadyClock::time_point> idle_since_;  // waiting between its operations
   bool past_deadline_ = false;
   bool size_probe_ = true;  // the server may still answer SIZE
   long last_reply_ = 0;  // to the last command of the last request that sent commands

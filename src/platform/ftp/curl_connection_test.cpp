@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <sstream>
+#include <thread>
 
 #include "common/number_text.h"
 #include "platform/ftp/curl_ftp.h"
@@ -531,6 +532,27 @@ TEST_F(FtpUploadTest, ATricklingServerIsGivenUpAtTheSessionDeadline) {
     for (const auto& name : FileNames(account.home))
       EXPECT_TRUE(name == kPage || name == "." + kPage + ".part") << name;
   }
+}
+
+// A session's time counts only while it works: waiting while pages are built or the other
+// server is sent to does not use it up, or a slow centre server would end the feed
+// server's session (and be blamed on it).
+TEST_F(FtpUploadTest, TheTimeBetweenUploadsIsNotTheSessions) {
+  ServerProcess server;
+  const Account account = NewAccount("idle");
+  START_OR_SKIP(server, account, {});
+  FtpOptions options;
+  options.session_timeout = 1;
+  auto factory = Factory(options);
+  auto connection = factory->Create();
+  ASSERT_TRUE(Track(connection->Connect(Target("ftp", server.port()))).ok()) << messages_.back();
+  ASSERT_TRUE(Track(connection->Upload(Local("a", "first"), kPage)).ok()) << messages_.back();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  const Status second = Track(connection->Upload(Local("b", "second"), "KXDEMOopen.htm"));
+  EXPECT_TRUE(second.ok()) << second.message();
+  EXPECT_FALSE(connection->PastDeadline());
+  connection->Disconnect();
+  EXPECT_EQ("second", ReadFile(account.home / "KXDEMOopen.htm"));
 }
 
 // An interrupted run can leave its temporary copy on the server (and, where the server will
