@@ -9,7 +9,8 @@
 // (see kFirstBackoffTicks), a failed database open or a fault abandons the cycle, and the
 // error is shown on the status line and in the tray tip. Nothing is published from
 // settings that did not read whole: the last good ones are kept and the cycle sends
-// nothing. An upload session past its deadline ends the cycle with the rest still due.
+// nothing. An upload session past its deadline is given up for the cycle; when no site
+// session has time left, the cycle ends with the rest still due.
 
 #include <cstdint>
 #include <map>
@@ -152,6 +153,7 @@ class frmVantrelP : public SiteState, public SiteHost, public FormEvents {
   void NoteProblem(const std::string& problem);
   void NoteSlotProblem(std::int32_t slot, const std::string& problem);
   void FillMonthTables();
+  Status PrepareWorkDir();
   // Whether a site session of this cycle is up and still has time.
   bool SiteSessionLeft() const;
   void ShowProblem(const std::string& problem);

@@ -6,17 +6,23 @@
 
 namespace vantrel::shell {
 
+// The working folder, checked and made where missing; sWorkDir names it.
+Status frmVantrelP::PrepareWorkDir() {
+  Result<std::string> work_dir = workstation_.GetWorkDir();
+  if (!work_dir.ok()) return work_dir.status();
+  if (Status made = files_.CreateFolders(std::filesystem::u8path(*work_dir)); !made.ok())
+    return Error(ErrorCode::kIo, "cannot create the working folder " + *work_dir + ": " + made.message());
+  sWorkDir = *work_dir + "/";
+  return Status::Ok();
+}
+
 Status frmVantrelP::Form_Load() {
   view_.ShowWindow();
   TrayData.Fill(TrayIconKind::kIdle, "Vantrel Is Running");
 
   Slots.Start();
 
-  Result<std::string> work_dir = workstation_.GetWorkDir();
-  if (!work_dir.ok()) return work_dir.status();
-  if (Status made = files_.CreateFolders(std::filesystem::u8path(*work_dir)); !made.ok())
-    return Error(ErrorCode::kIo, "cannot create the working folder " + *work_dir + ": " + made.message());
-  sWorkDir = *work_dir + "/";
+  VANTREL_RETURN_IF_ERROR(PrepareWorkDir());
 
   if (Status read = FetchWebParam(); !read.ok()) ShowProblem(read.message());
 

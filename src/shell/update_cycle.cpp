@@ -121,14 +121,11 @@ Status frmVantrelP::RunCycle() {
   // a cleaner the temporary folder): it is made again, checked as at start-up, before any
   // page is written into it.
   if (!files_.Exists(std::filesystem::u8path(sWorkDir))) {
-    Result<std::string> work_dir = workstation_.GetWorkDir();
-    Status made = work_dir.ok() ? files_.CreateFolders(std::filesystem::u8path(*work_dir)) : work_dir.status();
-    if (!made.ok()) {
+    if (Status made = PrepareWorkDir(); !made.ok()) {
       for (std::int32_t slot : cycle_.due) Slots.BackOff(slot);
       NoteProblem("The working folder is gone and cannot be made again: " + made.message());
       return Status::Ok();
     }
-    sWorkDir = *work_dir + "/";
   }
   // Everything the cycle publishes, the map documents first, comes from one state of the
   // database, and only from one whose tables all read whole: otherwise nothing is published
@@ -198,13 +195,13 @@ Status frmVantrelP::RunCycle() {
     NoteProblem(why);
     return Status::Ok();
   }
-  // Pages built on display settings that did not read would have no columns or the wrong
-  // order: nothing is built, the last good settings stay, and the slots are tried again
-  // after a back-off, as when the database cannot be opened.
   // The month tables follow the clock into this cycle: read with the settings up to 30 s
   // ago, they would name last month (and last year) in the first seconds of a new one,
   // while the year summary counts the new year.
   FillMonthTables();
+  // Pages built on display settings that did not read would have no columns or the wrong
+  // order: nothing is built, the last good settings stay, and the slots are tried again
+  // after a back-off, as when the database cannot be opened.
   if (Status read = ReadCycleSettings(); !read.ok()) {
     for (std::int32_t slot : cycle_.due) Slots.BackOff(slot);
     NoteProblem(read.message());

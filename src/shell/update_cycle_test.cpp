@@ -499,8 +499,8 @@ TEST(Timer1, NothingIsPublishedFromSettingsThatDidNotRead) {
   }
 }
 
-// A session that runs past its deadline ends the cycle: the slot it was sending and every
-// later one stay due, with no back-off, and the next tick sends them.
+// Sessions that all run past their deadlines end the cycle: every later slot stays due and
+// the next tick sends them; the slot being sent waits a back-off.
 TEST(Timer1, ASessionPastItsDeadlineLeavesTheRestDue) {
   FormRig rig;
   rig.Load();
