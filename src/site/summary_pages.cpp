@@ -48,7 +48,10 @@ Status BuildYTD(SiteHost& host) {
   ResetGrid(state, 2);
   state.sHead[1] = "Incident Type";
   state.sHead[2] = "# of Incidents";
-  const std::int32_t year = host.Now().Now().year;
+  // The year of the month tables, which the page's title names: they were taken at the
+  // cycle's start, and a cycle that runs past midnight on New Year's Eve would otherwise
+  // title the page with one year and count the next.
+  const std::int32_t year = state.lYear[1];
 
   std::string sql = "SELECT IncidentType.Describe, Count(*) AS Ct FROM Incident, IncidentType ";
   sql += " WHERE Incident.IncidentTypeID = IncidentType.IncidentTypeID ";

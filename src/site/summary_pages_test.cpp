@@ -131,8 +131,19 @@ TEST_F(SummaryPagesTest, YearSummaryCountsEveryTypeOfTheCurrentYear) {
             ReadFile(dir_.path() / "KXTSTytd.htm"));
 }
 
+// A cycle that started on New Year's Eve and reaches the summary after midnight counts the
+// year its title names, the one of the month tables.
+TEST_F(SummaryPagesTest, YearSummaryCountsTheYearOfTheMonthTables) {
+  test_support::SetMonths(host_.State(), 12, 2026);
+  host_.clock().Set(DateTime{2027, 1, 1, 0, 0, 5});
+  ASSERT_TRUE(BuildYTD(host_).ok());
+  ASSERT_EQ(4, state().lRows);
+  EXPECT_EQ("Total Incidents", GridCell(state(), 1, 4));
+  EXPECT_EQ("6", GridCell(state(), 2, 4));
+}
+
 TEST_F(SummaryPagesTest, YearWithoutIncidentsHasOnlyTheTotal) {
-  host_.clock().Set(DateTime{2027, 5, 1, 9, 0, 0});
+  test_support::SetMonths(host_.State(), 5, 2027);
   ASSERT_TRUE(BuildYTD(host_).ok());
   ASSERT_EQ(1, state().lRows);
   EXPECT_EQ("Total Incidents", GridCell(state(), 1, 1));
