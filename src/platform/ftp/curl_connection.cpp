@@ -21,6 +21,7 @@
 #include "platform/ftp/remote_name.h"
 #include "platform/ftp/scrub.h"
 #include "platform/ftp/server_address.h"
+#include "platform/ftp/server_reply.h"
 
 namespace vantrel::ftp {
 namespace {
@@ -48,7 +49,7 @@ Slist MakeSlist(const std::vector<std::string>& lines) {
 
 using SteadyClock = std::chrono::steady_clock;
 
-// The size probe's reply comes back as header text; nothing is downloaded.
+// Data a request did not ask for (all but listings) is dropped.
 size_t Discard(char*, size_t size, size_t count, void*) { return size * count; }
 
 // A folder listing is kept, up to a bound: a folder of a few hundred pages lists in well
@@ -195,7 +196,8 @@ class CurlConnection : public FtpConnection {
     set(curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, std::max(1L, options_.stall_timeout)));
     set(curl_easy_setopt(h, CURLOPT_TCP_KEEPALIVE, 1L));
     set(curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &Discard));
-    set(curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &Discard));
+    set(curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &CurlConnection::OnReply));
+    set(curl_easy_setopt(h, CURLOPT_HEADERDATA, this));
     if (address_.scheme == Scheme::kFtps) {
       // Explicit TLS on the control and the data connections, or no session at all.
       set(curl_easy_setopt(h, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL)));
@@ -401,6 +403,7 @@ class CurlConnection : public FtpConnection {
     }
     if (!ok) return Error(ErrorCode::kInternal, "libcurl refused an option");
     error_[0] = '\0';
+    reply_.Clear();
     last_code_ = RunWhilePumping(pump_, [h] { return curl_easy_perform(h); });
     curl_easy_setopt(h, CURLOPT_POSTQUOTE, nullptr);
     curl_easy_setopt(h, CURLOPT_READDATA, nullptr);
@@ -437,7 +440,26 @@ class CurlConnection : public FtpConnection {
     // CURLOPT_PASSWORD (never in an address), and its texts do not quote it: a password
     // found in one is there by chance ("to" in "Failed to connect to"), and masking it would
     // show what the password is.
-    return FromCurl(last_code_, error_);
+    // Where the server refused a step, its own words say why (a full disk, a missing
+    // folder, no permission), which libcurl's text leaves out.
+    return WithServerReply(FromCurl(last_code_, error_), RefusedBy(last_code_) ? reply_.Last() : "");
+  }
+
+  static bool RefusedBy(CURLcode code) {
+    switch (code) {
+      case CURLE_REMOTE_ACCESS_DENIED:
+      case CURLE_FTP_COULDNT_SET_TYPE:
+      case CURLE_FTP_COULDNT_RETR_FILE:
+      case CURLE_QUOTE_ERROR:
+      case CURLE_UPLOAD_FAILED:
+      case CURLE_FTP_PORT_FAILED:
+      case CURLE_REMOTE_DISK_FULL:
+      case CURLE_REMOTE_FILE_NOT_FOUND:
+      case CURLE_FTP_WEIRD_PASV_REPLY:
+        return true;
+      default:
+        return false;
+    }
   }
 
   // The session's time runs only while it works: while the pages are built, or the other
@@ -493,6 +515,12 @@ class CurlConnection : public FtpConnection {
     }
   }
 
+  // Runs on the worker thread, as OnDebug; the caller reads the reply once the request ended.
+  static size_t OnReply(char* data, size_t size, size_t count, void* user) {
+    static_cast<CurlConnection*>(user)->reply_.Line(std::string_view(data, size * count));
+    return size * count;
+  }
+
   // Runs on the worker thread: only collects, the caller's thread hands the lines on.
   static int OnDebug(CURL*, curl_infotype type, char* data, size_t size, void* user) {
     auto* self = static_cast<CurlConnection*>(user);
@@ -539,6 +567,7 @@ class CurlConnection : public FtpConnection {
   std::string password_;
   EasyHandle handle_;
   bool connected_ = false;
+  ServerReply reply_;  // of the last request
   SteadyClock::time_point deadline_{};
   std::optional<SteadyClock::time_point> idle_since_;  // waiting between its operations
   bool past_deadline_ = false;

@@ -325,15 +325,17 @@ TEST_F(FtpUploadTest, FaultsLeaveTheOldFileInPlace) {
     const char* fault;
     bool old_file;  // the server already holds a page under the final name
     bool upload_ok;
-    const char* hint;  // part of the message of a failure
+    std::string hint;  // part of the message of a failure
   };
-  constexpr Case kCases[] = {
+  const Case kCases[] = {
       {"drop", true, false, ""},
       {"stall", true, false, "too slow"},
-      {"refuse-rnto", true, false, "rename"},
-      {"refuse-rnto", false, false, "rename"},
+      {"refuse-rnto", true, false, "rename the uploaded file into place: QUOT string not accepted: RNTO " + kPage +
+                                       " (the server said: 553 Rename refused.)"},
+      {"refuse-rnto", false, false, "(the server said: 553 Rename refused.)"},
       {"no-rename-over", true, true, ""},
-      {"disk-full", true, false, "552"},
+      {"disk-full", true, false,
+       "Failed FTP upload: 552 (the server said: 552 Requested file action aborted: exceeded storage allocation.)"},
       {"truncate", true, false, "bytes"},
       {"rnto-preliminary", true, false, "the server answered RNTO with 150, which is not a final reply"},
       {"rnto-preliminary", false, false, "the server answered RNTO with 150, which is not a final reply"},
