@@ -27,11 +27,13 @@ bool IsBack(const std::string& sType) {
 // pages (a server that hangs costs one reply timeout, not one per page), and the failure
 // fails the slot at its end (slot_upload_failure_). A session that ran past its deadline is
 // such a failure too, as long as the other server took the page; the failure returned is
-// the first, or that of a session past its deadline.
+// the first, or that of a session past its deadline, followed by the other server's when
+// neither took the page.
 Status frmVantrelP::SendFile(const std::string& sType) {
   const std::string name = sPrefix + sType + (IsBack(sType) ? ".gif" : ".htm");
   const auto local_path = std::filesystem::u8path(sWorkDir + name);
   Status first_failure;
+  Status other_failure;  // when both servers failed
   bool taken = false;  // by a server
   bool local_failed = false;
   bool remote_failed = false;
@@ -45,7 +47,14 @@ Status frmVantrelP::SendFile(const std::string& sType) {
   pump_.DoEvents();
   if (bWebR && remote_site_ready_ && FTPremote && !remote_left_out_) {
     Status sent = FTPremote->Upload(local_path, name);
-    if (!sent.ok() && (first_failure.ok() || FTPremote->PastDeadline())) first_failure = sent;
+    if (!sent.ok()) {
+      if (first_failure.ok() || FTPremote->PastDeadline()) {
+        other_failure = first_failure;
+        first_failure = sent;
+      } else {
+        other_failure = sent;
+      }
+    }
     remote_failed = !sent.ok();
     taken = taken || sent.ok();
     TakeNotices(FTPremote.get());
@@ -53,6 +62,9 @@ Status frmVantrelP::SendFile(const std::string& sType) {
   if (bExit) return ExitOut();
   // The background picture's upload is its caller's to weigh (a missing picture is no
   // failed slot).
+  // A page neither server took: the message tells both servers' failures, when they differ.
+  if (!taken && !other_failure.ok() && other_failure.message() != first_failure.message())
+    return Error(first_failure.code(), first_failure.message() + "; " + other_failure.message());
   if (first_failure.ok() || !taken || IsBack(sType)) return first_failure;
   local_left_out_ = local_left_out_ || local_failed;
   remote_left_out_ = remote_left_out_ || remote_failed;

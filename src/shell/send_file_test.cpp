@@ -78,6 +78,25 @@ TEST(SendFile, AFailedUploadFailsTheSlotAfterBothServersHadTheirTurn) {
   EXPECT_FALSE(rig.view.With("status: Slot 2 failed: upload of KXABCrecent.htm failed").empty());
 }
 
+// A page neither server took tells why each refused: the administrator may have two
+// different things to mend.
+TEST(SendFile, APageNeitherServerTookNamesBothFailures) {
+  FormRig rig;
+  rig.ftp.fail_upload = {"web.example KXABCrecent.htm"};
+  rig.ftp.deadline_upload = {"feed.example KXABCrecent.htm"};
+  rig.Load();
+  rig.dispatcher.action = [](SiteHost& host, std::int32_t slot) {
+    return slot == 2 ? host.SendFile("recent") : Status::Ok();
+  };
+  rig.Ticks(1);
+  EXPECT_EQ(2u, Uploads(rig.ftp).size());
+  EXPECT_EQ(frmVantrelP::kFirstBackoffTicks, rig.form->Slots.lCountdown[2]);
+  ASSERT_EQ(1u, rig.form->LastCycle().problems.size());
+  EXPECT_EQ("Slot 2 failed: upload of KXABCrecent.htm failed: the session ran past its deadline; "
+            "upload of KXABCrecent.htm failed",
+            rig.form->LastCycle().problems.front());
+}
+
 // A feed server that refuses uploads (its quota full, for weeks) must not keep the rest of
 // the slot from the centre's own server: every page still goes there, the feed server is
 // not asked again in that slot (one that hangs would cost a timeout per page), and the slot
