@@ -42,6 +42,7 @@ Result<std::unique_ptr<DatabaseState>> DatabaseState::Load(std::string file_name
   state->id_ = id;
   state->header_ = header;
   state->identity_ = std::move(image.identity);
+  state->image_.content = image.content;
   state->image_.bytes = image.bytes;
   state->image_.owner = image.owner;
   auto file = JetFile::Open(state->file_name_, image.bytes, std::move(image.owner), header);

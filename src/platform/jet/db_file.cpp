@@ -1,6 +1,9 @@
 #include "platform/jet/db_file.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
+#include <optional>
 #include <thread>
 
 #include "common/number_text.h"
@@ -12,9 +15,10 @@ namespace {
 constexpr std::size_t kFirstPage = 4096;
 
 // The identity of the open |file|, its first page read through it.
-Result<FileIdentity> IdentityOf(DbFileHandle& file, const std::string& path) {
+Result<FileIdentity> IdentityOf(DbFileHandle& file, const std::string& path, const FileHooks& hooks) {
   auto id = file.Stat(path);
   if (!id.ok()) return id.status();
+  if (hooks.identity) hooks.identity(*id);
   if (id->size > kMaxDatabaseBytes)
     return Status(ErrorCode::kInvalidInput,
                   path + ": the file is " + IntText(id->size) + " bytes, over the 2 GB a Jet database can hold");
@@ -25,19 +29,84 @@ Result<FileIdentity> IdentityOf(DbFileHandle& file, const std::string& path) {
   return id;
 }
 
-}  // namespace
-
-Result<FileIdentity> ReadFileIdentity(const std::string& path) {
-  auto file = OpenDbFile(path);
-  if (!file.ok()) return file.status();
-  return IdentityOf(**file, path);
+// The ContentHash of the open |file|, |size| bytes long, read in pieces; nullopt when it
+// is shorter now.
+Result<std::optional<std::uint64_t>> HashOf(DbFileHandle& file, std::int64_t size, const std::string& path) {
+  std::string piece(ContentHash::kPiece, '\0');
+  ContentHash hash;
+  for (std::int64_t at = 0; at < size; at += static_cast<std::int64_t>(ContentHash::kPiece)) {
+    const auto want = static_cast<std::size_t>(std::min<std::int64_t>(size - at, ContentHash::kPiece));
+    auto got = file.ReadAt(piece.data(), want, at, path);
+    if (!got.ok()) return got.status();
+    if (*got != want) return std::optional<std::uint64_t>();
+    hash.Add(std::string_view(piece.data(), want));
+  }
+  return std::optional<std::uint64_t>(hash.Value());
 }
 
-Result<FileImage> ReadFileImage(const std::string& path, int attempts, const AfterCopyHook& after_copy) {
+std::uint64_t Word(const char* at) {
+  std::uint64_t w;
+  std::memcpy(&w, at, sizeof w);
+  return w;
+}
+
+// Each lane steps by an odd multiplier after taking in its word: a bijection, so every
+// byte counts, and four lanes keep the multiplications from waiting on each other.
+constexpr std::uint64_t kStep = 0x9FB21C651E98DF25u;
+
+}  // namespace
+
+void ContentHash::Add(std::string_view bytes) {
+  const char* at = bytes.data();
+  std::size_t left = bytes.size();
+  length_ += left;
+  for (; left >= 32; at += 32, left -= 32) {
+    for (int lane = 0; lane < 4; ++lane) lanes_[lane] = (lanes_[lane] ^ Word(at + 8 * lane)) * kStep;
+  }
+  // The last piece's tail, padded with zeros (the length tells it from real zeros).
+  if (left > 0) {
+    char block[32] = {};
+    std::memcpy(block, at, left);
+    for (int lane = 0; lane < 4; ++lane) lanes_[lane] = (lanes_[lane] ^ Word(block + 8 * lane)) * kStep;
+  }
+}
+
+std::uint64_t ContentHash::Value() const {
+  std::uint64_t value = length_;
+  for (const std::uint64_t lane : lanes_) {
+    value = (value ^ lane) * kStep;
+    value ^= value >> 29;
+  }
+  return value;
+}
+
+Result<FileIdentity> ReadFileIdentity(const std::string& path, const FileHooks& hooks) {
+  auto file = OpenDbFile(path);
+  if (!file.ok()) return file.status();
+  return IdentityOf(**file, path, hooks);
+}
+
+Result<FileIdentity> ReadFileIdentity(const std::string& path) { return ReadFileIdentity(path, {}); }
+
+Result<std::uint64_t> ReadContentHash(const std::string& path) {
+  auto file = OpenDbFile(path);
+  if (!file.ok()) return file.status();
+  auto id = (*file)->Stat(path);
+  if (!id.ok()) return id.status();
+  if (id->size > kMaxDatabaseBytes)
+    return Status(ErrorCode::kInvalidInput,
+                  path + ": the file is " + IntText(id->size) + " bytes, over the 2 GB a Jet database can hold");
+  auto hash = HashOf(**file, id->size, path);
+  if (!hash.ok()) return hash.status();
+  // A file cut short while it was read: no content it was ever read with.
+  return hash->value_or(0);
+}
+
+Result<FileImage> ReadFileImage(const std::string& path, int attempts, const FileHooks& hooks) {
   for (int attempt = 1;; ++attempt) {
     auto file = OpenDbFile(path);
     if (!file.ok()) return file.status();
-    auto before = IdentityOf(**file, path);
+    auto before = IdentityOf(**file, path, hooks);
     if (!before.ok()) return before.status();
 
     const auto size = static_cast<std::size_t>(before->size);
@@ -45,17 +114,30 @@ Result<FileImage> ReadFileImage(const std::string& path, int attempts, const Aft
     if (!buffer)
       return Status(ErrorCode::kIo, path + ": no memory for a copy of the database file (" +
                                         IntText(before->size) + " bytes)");
-    auto got = (*file)->ReadAt(buffer.get(), size, 0, path);
-    if (!got.ok()) return got.status();
-    if (after_copy) after_copy(attempt);
+    // Copied and hashed piece by piece, each piece hashed while it is fresh in the cache.
+    ContentHash copied;
+    bool whole = true;
+    for (std::size_t at = 0; at < size && whole; at += ContentHash::kPiece) {
+      const std::size_t want = std::min(size - at, ContentHash::kPiece);
+      auto got = (*file)->ReadAt(buffer.get() + at, want, static_cast<std::int64_t>(at), path);
+      if (!got.ok()) return got.status();
+      whole = *got == want;
+      copied.Add(std::string_view(buffer.get() + at, *got));
+    }
+    if (hooks.after_copy) hooks.after_copy(attempt);
 
+    // The file read again holds what was copied: a write the times do not show, to a part
+    // already copied, is seen here.
+    auto again = whole ? HashOf(**file, before->size, path) : Result<std::optional<std::uint64_t>>(std::nullopt);
+    if (!again.ok()) return again.status();
     // The same file under the name, unchanged, and the copy starts with the page seen before.
-    auto after = ReadFileIdentity(path);
-    const bool same = after.ok() && *after == *before && *got == size &&
+    auto after = ReadFileIdentity(path, hooks);
+    const bool same = after.ok() && *after == *before && whole && *again == copied.Value() &&
                       std::string_view(buffer.get(), before->first_page.size()) == before->first_page;
     if (same) {
       FileImage image;
       image.identity = std::move(before.value());
+      image.content = copied.Value();
       image.bytes = std::string_view(buffer.get(), size);
       image.owner = std::move(buffer);
       return image;

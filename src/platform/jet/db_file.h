@@ -4,9 +4,13 @@
 //
 // A state is the file's identity (device, inode, size, modification and change times) plus
 // the bytes of its first page. The dispatch product rewrites the file in place or replaces
-// it; either changes the change time, so an equal identity means an unchanged file. A copy
-// is checked against the identity taken before it was read: a file written while it was
-// copied is read again.
+// it; either changes the change time, so an equal identity means an unchanged file, as far
+// as the file system keeps its times up to date. Not all do: Windows only promises the
+// times of a file once the handle that wrote it is closed, and the dispatch product keeps
+// its database open; and a file system's clock may not move between two writes. So the
+// content is checked as well, by a hash over all of it: a copy is taken whole only when the
+// identity before and after it and a second read of the file agree with it, and a cycle
+// takes a kept state only when the file still holds the content it was read from.
 
 #include <cstdint>
 #include <functional>
@@ -43,6 +47,7 @@ Result<FileIdentity> ReadFileIdentity(const std::string& path);
 // change with it, and fault when the file is cut short).
 struct FileImage {
   FileIdentity identity;
+  std::uint64_t content = 0;  // ContentHash of |bytes|, as copied
   std::string_view bytes;
   std::shared_ptr<const void> owner;
 };
@@ -52,15 +57,41 @@ struct FileImage {
 // read as zeros.
 void ReleaseImageBytes(const FileImage& image, std::size_t offset, std::size_t size);
 
-// Called after each copy is read and before it is checked (attempt 1, 2, ...): lets a test
-// rewrite the file at the worst moment.
-using AfterCopyHook = std::function<void(int attempt)>;
+// The hash of a file's content: the same bytes give the same value in one run of the
+// program (nothing stores it), and a change anywhere gives another but by rare chance.
+class ContentHash {
+ public:
+  // The next |bytes| of the content: pieces a multiple of kPiece bytes long, but the last.
+  void Add(std::string_view bytes);
+  std::uint64_t Value() const;
+
+  static constexpr std::size_t kPiece = 1 << 20;
+
+ private:
+  std::uint64_t lanes_[4] = {0x9E3779B97F4A7C15u, 0xC2B2AE3D27D4EB4Fu, 0x165667B19E3779F9u, 0x27D4EB2F165667C5u};
+  std::uint64_t length_ = 0;
+};
+
+// The ContentHash of the whole file |path| as it is now, read in pieces. Fails as
+// ReadFileIdentity does.
+Result<std::uint64_t> ReadContentHash(const std::string& path);
+
+// What tests do to the file at the worst moments.
+struct FileHooks {
+  // Called after each copy is read and before it is checked (attempt 1, 2, ...).
+  std::function<void(int attempt)> after_copy;
+  // Applied to every identity read: a file system that does not keep a file's times up to
+  // date while it is written.
+  std::function<void(FileIdentity&)> identity;
+};
+
+// The identity of |path| as ReadFileIdentity gives it, with |hooks| applied.
+Result<FileIdentity> ReadFileIdentity(const std::string& path, const FileHooks& hooks);
 
 // Copies the whole file into memory (one buffer of its size) and checks that the file is
-// the same before and after; when it changed meanwhile, copies again, up to |attempts| times
-// with a short pause between. Fails as ReadFileIdentity does, or with kIo naming the file
-// when it kept changing.
-Result<FileImage> ReadFileImage(const std::string& path, int attempts,
-                                const AfterCopyHook& after_copy = nullptr);
+// the same before and after, and that a second read of it has the same content; when it
+// changed meanwhile, copies again, up to |attempts| times with a short pause between. Fails
+// as ReadFileIdentity does, or with kIo naming the file when it kept changing.
+Result<FileImage> ReadFileImage(const std::string& path, int attempts, const FileHooks& hooks = {});
 
 }  // namespace vantrel::jet

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "common/dispatch_tables.h"
@@ -44,10 +45,53 @@ std::string BytesOf(const TempDir& dir, const jet_writer::Database& db) {
   return ReadBytes(WriteFixture(dir, db, "scratch.mdb"));
 }
 
+FileHooks AfterCopy(std::function<void(int)> hook) {
+  FileHooks hooks;
+  hooks.after_copy = std::move(hook);
+  return hooks;
+}
+
 std::string Stamp(DispatchDb& db) {
   auto r = db.Query("SELECT VersionStamp FROM Version WHERE VersionID = 2");
   if (!r.ok()) return "<" + r.status().message() + ">";
   return r.value()->EndOfFile() ? "<none>" : r.value()->Text("VersionStamp").value();
+}
+
+std::uint64_t HashInPieces(std::string_view bytes) {
+  ContentHash hash;
+  for (std::size_t at = 0; at < bytes.size(); at += ContentHash::kPiece)
+    hash.Add(bytes.substr(at, ContentHash::kPiece));
+  return hash.Value();
+}
+
+// The check that a kept state is still the file's content: a change anywhere, of any one
+// byte, or of the length, gives another hash.
+TEST(ContentHash, EveryByteAndTheLengthCount) {
+  std::string base(ContentHash::kPiece * 2 + 1000, '\0');
+  for (std::size_t i = 0; i < base.size(); i += 7) base[i] = static_cast<char>(i * 31);
+  const std::uint64_t original = HashInPieces(base);
+  ContentHash whole;
+  whole.Add(base);
+  EXPECT_EQ(original, whole.Value()) << "pieces and the whole agree";
+
+  struct Case {
+    const char* what;
+    std::function<void(std::string&)> change;
+  };
+  const Case kCases[] = {
+      {"first byte", [](std::string& b) { b[0] ^= 1; }},
+      {"last byte of a piece", [](std::string& b) { b[ContentHash::kPiece - 1] ^= 0x80; }},
+      {"in the tail after the last whole block", [](std::string& b) { b[b.size() - 3] ^= 4; }},
+      {"two bytes swapped", [](std::string& b) { std::swap(b[7], b[14]); }},
+      {"a zero added", [](std::string& b) { b.push_back('\0'); }},
+      {"the last byte taken away", [](std::string& b) { b.pop_back(); }},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    std::string changed = base;
+    c.change(changed);
+    EXPECT_NE(original, HashInPieces(changed));
+  }
 }
 
 TEST(JetFileState, AnUnchangedFileIsReadOnceForEveryOpen) {
@@ -106,14 +150,59 @@ TEST(JetFileState, AFileRewrittenWhileItIsCopiedIsCopiedAgain) {
   std::string half_written = ReadBytes(path);
   half_written.replace(0, after.size() / 2, after.substr(0, after.size() / 2));
   // The writer is half-way through the first copy and done by the second.
-  auto db = MakeJetDispatchDb(DispatchDbOptions{path.string(), "", ""}, [&](int attempt) {
-    if (attempt == 1) RewriteInPlace(path, half_written, true);
-    if (attempt == 2) RewriteInPlace(path, after, true);
-  });
+  auto db = MakeJetDispatchDb(DispatchDbOptions{path.string(), "", ""}, AfterCopy([&](int attempt) {
+                                if (attempt == 1) RewriteInPlace(path, half_written, true);
+                                if (attempt == 2) RewriteInPlace(path, after, true);
+                              }));
   // The second copy was taken while the last write was made: the third one is whole.
   ASSERT_TRUE(db->Open().ok()) << db->LastOpenStatus().message();
   EXPECT_EQ("after_", Stamp(*db));
   EXPECT_EQ(1, JetStats(*db).file_copies);
+}
+
+// A file system whose times do not follow the writes: Windows promises them only once the
+// writer closes its handle, and the dispatch product keeps the database open.
+FileHooks TimesStandStill(std::function<void(int)> after_copy = nullptr) {
+  FileHooks hooks;
+  hooks.after_copy = std::move(after_copy);
+  hooks.identity = [](FileIdentity& id) { id.modified_ns = id.changed_ns = 0; };
+  return hooks;
+}
+
+TEST(JetFileState, AWriteTheTimesDoNotShowIsSeenByTheSecondRead) {
+  TempDir dir;
+  const auto path = WriteFixture(dir, StampDb("before"));
+  const std::string after = BytesOf(dir, StampDb("after_"));
+  ASSERT_EQ(ReadBytes(path).substr(0, 4096), after.substr(0, 4096)) << "the first page tells the files apart";
+  int attempts = 0;
+  auto db = MakeJetDispatchDb(DispatchDbOptions{path.string(), "", ""}, TimesStandStill([&](int attempt) {
+                                attempts = attempt;
+                                if (attempt == 1) RewriteInPlace(path, after, true);
+                              }));
+  ASSERT_TRUE(db->Open().ok()) << db->LastOpenStatus().message();
+  EXPECT_EQ(2, attempts);
+  EXPECT_EQ("after_", Stamp(*db));
+  EXPECT_EQ(1, JetStats(*db).file_copies);
+}
+
+TEST(JetCycle, ACycleReadsAFileWhoseTimesDidNotChangeWithIt) {
+  TempDir dir;
+  const auto path = WriteFixture(dir, StampDb("before"));
+  auto db = MakeJetDispatchDb(DispatchDbOptions{path.string(), "", ""}, TimesStandStill());
+  for (int cycle = 0; cycle < 2; ++cycle) {
+    ASSERT_TRUE(db->BeginCycle(DispatchTables()).ok());
+    ASSERT_TRUE(db->Open().ok());
+    EXPECT_EQ("before", Stamp(*db));
+    db->Close();
+    db->EndCycle();
+  }
+  EXPECT_EQ(1, JetStats(*db).file_copies) << "an unchanged file is checked, not copied";
+
+  RewriteInPlace(path, BytesOf(dir, StampDb("after_")), true);
+  ASSERT_TRUE(db->BeginCycle(DispatchTables()).ok());
+  ASSERT_TRUE(db->Open().ok());
+  EXPECT_EQ("after_", Stamp(*db));
+  EXPECT_EQ(2, JetStats(*db).file_copies);
 }
 
 TEST(JetFileState, AFileThatKeepsChangingIsNotOpened) {
@@ -121,7 +210,7 @@ TEST(JetFileState, AFileThatKeepsChangingIsNotOpened) {
   const auto path = WriteFixture(dir, StampDb("before"));
   const std::string bytes[2] = {BytesOf(dir, StampDb("after1")), BytesOf(dir, StampDb("after2"))};
   auto db = MakeJetDispatchDb(DispatchDbOptions{path.string(), "", ""},
-                              [&](int attempt) { RewriteInPlace(path, bytes[attempt % 2], false); });
+                              AfterCopy([&](int attempt) { RewriteInPlace(path, bytes[attempt % 2], false); }));
   const Status opened = db->Open();
   EXPECT_EQ(ErrorCode::kIo, opened.code());
   EXPECT_NE(std::string::npos, opened.message().find("kept changing")) << opened.message();

@@ -14,14 +14,14 @@ constexpr int kCopyAttempts = 3;
 
 class JetDispatchDb : public DispatchDb {
  public:
-  JetDispatchDb(DispatchDbOptions options, jet::AfterCopyHook after_copy)
+  JetDispatchDb(DispatchDbOptions options, jet::FileHooks hooks)
       : options_(std::move(options)),
-        after_copy_(std::move(after_copy)),
+        hooks_(std::move(hooks)),
         last_open_(ErrorCode::kInvalidInput, options_.path + ": the database is not open") {}
 
   Status Open() override {
     Close();
-    last_open_ = Reach();
+    last_open_ = Reach(false);
     if (last_open_.ok()) session_ = std::make_shared<Session>(Session{state_});
     return last_open_;
   }
@@ -55,7 +55,9 @@ class JetDispatchDb : public DispatchDb {
   Status BeginCycle(const std::vector<std::string>& tables) override {
     EndCycle();
     Close();
-    last_open_ = Reach();
+    // What a cycle publishes comes from the content of the file now, also where its times
+    // did not change with it.
+    last_open_ = Reach(true);
     if (!last_open_.ok()) return last_open_;
     VANTREL_RETURN_IF_ERROR(state_->LoadTables(tables));
     held_ = true;
@@ -96,24 +98,45 @@ class JetDispatchDb : public DispatchDb {
   }
 
   // The state of the file an open reaches: the held one during a cycle, the kept one while
-  // the file is unchanged, else the file read anew.
-  Status Reach() {
+  // the file is unchanged, else the file read anew. Unchanged is the same identity, and with
+  // |check_content| the same content too: a settings read every half minute trusts the
+  // file's times, a cycle reads the file through once more to be sure.
+  Status Reach(bool check_content) {
     if (held_) return Status::Ok();
-    auto identity = jet::ReadFileIdentity(options_.path);
+    auto identity = jet::ReadFileIdentity(options_.path, hooks_);
     if (!identity.ok()) {
       Forget();
       return identity.status();
     }
-    if (state_ && state_->Identity() == identity.value()) return CheckPassword(state_->Header());
+    auto unchanged = [&](const jet::FileIdentity& read, std::uint64_t content) -> Result<bool> {
+      if (!(read == identity.value())) return false;
+      if (!check_content) return true;
+      auto now = jet::ReadContentHash(options_.path);
+      if (!now.ok()) return now.status();
+      return *now == content;
+    };
+    if (state_) {
+      auto same = unchanged(state_->Identity(), state_->Content());
+      if (!same.ok()) {
+        Forget();
+        return same.status();
+      }
+      if (*same) return CheckPassword(state_->Header());
+    }
     // A file that was refused for what it holds is refused again until it changes.
-    if (refused_ && refused_->first == identity.value()) return refused_->second;
+    if (refused_) {
+      auto same = unchanged(refused_->identity, refused_->content);
+      if (!same.ok()) return same.status();
+      if (*same) return refused_->why;
+    }
     Forget();
-    auto image = jet::ReadFileImage(options_.path, kCopyAttempts, after_copy_);
+    auto image = jet::ReadFileImage(options_.path, kCopyAttempts, hooks_);
     if (!image.ok()) return image.status();
     ++totals_.file_copies;
-    jet::FileIdentity read = image->identity;
+    Refusal read{image->identity, image->content, Status::Ok()};
     auto refuse = [&](Status status) {
-      refused_.emplace(std::move(read), status);
+      read.why = status;
+      refused_.emplace(std::move(read));
       return status;
     };
     auto header = jet::ParseJetHeader(image->bytes, options_.path);
@@ -136,11 +159,17 @@ class JetDispatchDb : public DispatchDb {
     refused_.reset();
   }
 
+  struct Refusal {
+    jet::FileIdentity identity;
+    std::uint64_t content = 0;
+    Status why;
+  };
+
   DispatchDbOptions options_;
-  jet::AfterCopyHook after_copy_;
+  jet::FileHooks hooks_;
   Status last_open_;
   std::shared_ptr<DatabaseState> state_;
-  std::optional<std::pair<jet::FileIdentity, Status>> refused_;
+  std::optional<Refusal> refused_;
   std::shared_ptr<Session> session_;  // while open
   bool held_ = false;
   std::uint64_t last_id_ = 0;
@@ -149,8 +178,8 @@ class JetDispatchDb : public DispatchDb {
 
 }  // namespace
 
-std::unique_ptr<DispatchDb> MakeJetDispatchDb(DispatchDbOptions options, jet::AfterCopyHook after_copy) {
-  return std::make_unique<JetDispatchDb>(std::move(options), std::move(after_copy));
+std::unique_ptr<DispatchDb> MakeJetDispatchDb(DispatchDbOptions options, jet::FileHooks hooks) {
+  return std::make_unique<JetDispatchDb>(std::move(options), std::move(hooks));
 }
 
 JetDbStats JetStats(const DispatchDb& db) {
