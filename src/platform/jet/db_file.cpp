@@ -50,9 +50,18 @@ std::uint64_t Word(const char* at) {
   return w;
 }
 
-// Each lane steps by an odd multiplier after taking in its word: a bijection, so every
-// byte counts, and four lanes keep the multiplications from waiting on each other.
+// Each lane takes in its word multiplied, then turns by 31 bits and is multiplied again: a
+// multiplication carries bits only upwards, and the turn brings the high ones back down, so
+// a change in any bit of a word reaches every bit of the lane within two words. Four lanes
+// keep the multiplications from waiting on each other.
 constexpr std::uint64_t kStep = 0x9FB21C651E98DF25u;
+constexpr std::uint64_t kTake = 0xC2B2AE3D27D4EB4Fu;
+
+std::uint64_t Step(std::uint64_t lane, std::uint64_t word) {
+  lane += word * kTake;
+  lane = (lane << 31) | (lane >> 33);
+  return lane * kStep;
+}
 
 }  // namespace
 
@@ -61,20 +70,20 @@ void ContentHash::Add(std::string_view bytes) {
   std::size_t left = bytes.size();
   length_ += left;
   for (; left >= 32; at += 32, left -= 32) {
-    for (int lane = 0; lane < 4; ++lane) lanes_[lane] = (lanes_[lane] ^ Word(at + 8 * lane)) * kStep;
+    for (int lane = 0; lane < 4; ++lane) lanes_[lane] = Step(lanes_[lane], Word(at + 8 * lane));
   }
   // The last piece's tail, padded with zeros (the length tells it from real zeros).
   if (left > 0) {
     char block[32] = {};
     std::memcpy(block, at, left);
-    for (int lane = 0; lane < 4; ++lane) lanes_[lane] = (lanes_[lane] ^ Word(block + 8 * lane)) * kStep;
+    for (int lane = 0; lane < 4; ++lane) lanes_[lane] = Step(lanes_[lane], Word(block + 8 * lane));
   }
 }
 
 std::uint64_t ContentHash::Value() const {
   std::uint64_t value = length_;
   for (const std::uint64_t lane : lanes_) {
-    value = (value ^ lane) * kStep;
+    value = Step(value, lane);
     value ^= value >> 29;
   }
   return value;
@@ -88,7 +97,7 @@ Result<FileIdentity> ReadFileIdentity(const std::string& path, const FileHooks& 
 
 Result<FileIdentity> ReadFileIdentity(const std::string& path) { return ReadFileIdentity(path, {}); }
 
-Result<std::uint64_t> ReadContentHash(const std::string& path) {
+Result<std::optional<std::uint64_t>> ReadContentHash(const std::string& path) {
   auto file = OpenDbFile(path);
   if (!file.ok()) return file.status();
   auto id = (*file)->Stat(path);
@@ -96,10 +105,7 @@ Result<std::uint64_t> ReadContentHash(const std::string& path) {
   if (id->size > kMaxDatabaseBytes)
     return Status(ErrorCode::kInvalidInput,
                   path + ": the file is " + IntText(id->size) + " bytes, over the 2 GB a Jet database can hold");
-  auto hash = HashOf(**file, id->size, path);
-  if (!hash.ok()) return hash.status();
-  // A file cut short while it was read: no content it was ever read with.
-  return hash->value_or(0);
+  return HashOf(**file, id->size, path);
 }
 
 Result<FileImage> ReadFileImage(const std::string& path, int attempts, const FileHooks& hooks) {

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -58,7 +59,8 @@ struct FileImage {
 void ReleaseImageBytes(const FileImage& image, std::size_t offset, std::size_t size);
 
 // The hash of a file's content: the same bytes give the same value in one run of the
-// program (nothing stores it), and a change anywhere gives another but by rare chance.
+// program (nothing stores it); a change gives another, but for a chance of about one in
+// 2^64 (not against a writer that means to collide: the writer is the dispatch product).
 class ContentHash {
  public:
   // The next |bytes| of the content: pieces a multiple of kPiece bytes long, but the last.
@@ -72,9 +74,9 @@ class ContentHash {
   std::uint64_t length_ = 0;
 };
 
-// The ContentHash of the whole file |path| as it is now, read in pieces. Fails as
-// ReadFileIdentity does.
-Result<std::uint64_t> ReadContentHash(const std::string& path);
+// The ContentHash of the whole file |path| as it is now, read in pieces; nullopt when the
+// file got shorter while it was read. Fails as ReadFileIdentity does.
+Result<std::optional<std::uint64_t>> ReadContentHash(const std::string& path);
 
 // What tests do to the file at the worst moments.
 struct FileHooks {

@@ -83,6 +83,11 @@ TEST(ContentHash, EveryByteAndTheLengthCount) {
       {"last byte of a piece", [](std::string& b) { b[ContentHash::kPiece - 1] ^= 0x80; }},
       {"in the tail after the last whole block", [](std::string& b) { b[b.size() - 3] ^= 4; }},
       {"two bytes swapped", [](std::string& b) { std::swap(b[7], b[14]); }},
+      // The top bit of two words of one lane: a multiplication alone never carries it down.
+      {"the top bits of two words of one lane", [](std::string& b) {
+         b[7] ^= static_cast<char>(0x80);
+         b[39] ^= static_cast<char>(0x80);
+       }},
       {"a zero added", [](std::string& b) { b.push_back('\0'); }},
       {"the last byte taken away", [](std::string& b) { b.pop_back(); }},
   };
@@ -92,6 +97,23 @@ TEST(ContentHash, EveryByteAndTheLengthCount) {
     c.change(changed);
     EXPECT_NE(original, HashInPieces(changed));
   }
+}
+
+// Every pair of changes to the top bytes of two words that one lane takes in: with a lane
+// that only multiplied, 1 in 256 of these gave the hash of the unchanged bytes.
+TEST(ContentHash, ChangesToTheHighBytesOfOneLaneDoNotCancel) {
+  std::string bytes(64, '\x5A');
+  const std::uint64_t original = HashInPieces(bytes);
+  int same = 0;
+  for (int a = 1; a < 256; ++a) {
+    for (int b = 1; b < 256; ++b) {
+      std::string changed = bytes;
+      changed[7] = static_cast<char>(changed[7] ^ a);
+      changed[39] = static_cast<char>(changed[39] ^ b);
+      same += HashInPieces(changed) == original ? 1 : 0;
+    }
+  }
+  EXPECT_EQ(0, same);
 }
 
 TEST(JetFileState, AnUnchangedFileIsReadOnceForEveryOpen) {

@@ -113,7 +113,7 @@ class JetDispatchDb : public DispatchDb {
       if (!check_content) return true;
       auto now = jet::ReadContentHash(options_.path);
       if (!now.ok()) return now.status();
-      return *now == content;
+      return *now == content;  // nullopt (cut short while read) is a change
     };
     if (state_) {
       auto same = unchanged(state_->Identity(), state_->Content());
@@ -126,7 +126,10 @@ class JetDispatchDb : public DispatchDb {
     // A file that was refused for what it holds is refused again until it changes.
     if (refused_) {
       auto same = unchanged(refused_->identity, refused_->content);
-      if (!same.ok()) return same.status();
+      if (!same.ok()) {
+        Forget();
+        return same.status();
+      }
       if (*same) return refused_->why;
     }
     Forget();

@@ -6,8 +6,8 @@
 // file into memory once, checked to be the same file before and after, so the state it
 // reaches is whole whatever the dispatch product writes meanwhile. That state is kept: a
 // later open of the unchanged file (same identity, db_file.h) reaches it again without
-// reading anything, a cycle's after reading the file through once to check its content, and
-// each table is loaded the first time a statement names it. The
+// reading anything (a cycle's open only after reading the file through once to check its
+// content), and each table is loaded the first time a statement names it. The
 // password check is the engine's: the setting must match the password stored in the file's
 // header, and an open without a password succeeds only when the file has none.
 
