@@ -19,6 +19,8 @@ Faults (--fault may be repeated):
                   with no-rename-over: once the old file has been moved aside, answer the
                   rename of the upload into place with a refusal after --slow-seconds
   disk-full       keep a few bytes of an upload, then refuse it with 552
+  full-after-transfer
+                  take the whole upload, then answer its end with 452 instead of 226
   truncate        keep half of each upload and report success
   no-size, no-mlsd, no-list   answer SIZE, MLSD or LIST as an unknown command
   wordy-size      answer SIZE with the size followed by a word ("213 20000 bytes")
@@ -68,7 +70,7 @@ def free_port_range(count):
 
 FAULTS = ["drop", "stall", "trickle", "refuse-login", "refuse-rnto", "no-rename-over",
           "slow-refuse-after-park", "disk-full", "truncate", "no-size", "no-mlsd", "no-list",
-          "wordy-size", "rnto-preliminary", "rnto-pending"]
+          "wordy-size", "rnto-preliminary", "rnto-pending", "full-after-transfer"]
 
 
 def fault_reader(fixed, fault_file):
@@ -121,6 +123,9 @@ def make_dtp(base, faults, after, rate):
             if self._wakeup is not None and not self._wakeup.cancelled:
                 self._wakeup.cancel()
             self._wakeup = None
+            if ("full-after-transfer" in self._faults and self.receive and self._resp
+                    and self._resp[0].startswith("226")):
+                self._resp = ("452 Insufficient storage space in system.", logging.warning)
             super().close()
 
         def readable(self):

@@ -456,6 +456,7 @@ class CurlConnection : public FtpConnection {
       case CURLE_REMOTE_DISK_FULL:
       case CURLE_REMOTE_FILE_NOT_FOUND:
       case CURLE_FTP_WEIRD_PASV_REPLY:
+      case CURLE_PARTIAL_FILE:  // also a refusal at the end of the transfer ("452 ...")
         return true;
       default:
         return false;

@@ -336,6 +336,7 @@ TEST_F(FtpUploadTest, FaultsLeaveTheOldFileInPlace) {
       {"no-rename-over", true, true, ""},
       {"disk-full", true, false,
        "Failed FTP upload: 552 (the server said: 552 Requested file action aborted: exceeded storage allocation.)"},
+      {"full-after-transfer", true, false, "(the server said: 452 Insufficient storage space in system.)"},
       {"truncate", true, false, "bytes"},
       {"rnto-preliminary", true, false, "the server answered RNTO with 150, which is not a final reply"},
       {"rnto-preliminary", false, false, "the server answered RNTO with 150, which is not a final reply"},

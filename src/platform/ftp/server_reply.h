@@ -18,15 +18,20 @@ class ServerReply {
   // Called at the start of each request: a reply to an earlier one explains nothing.
   void Clear() {
     last_.clear();
+    group_.clear();
     logging_in_ = false;
   }
   // One line as the server sent it, line end included or not.
   void Line(std::string_view line);
-  // The last final reply, "" when there is none.
+  // The last whole reply, "" when there is none: its number and its text, the lines of a
+  // reply over several lines ("550-No such folder", ..., "550 End") joined by blanks.
   const std::string& Last() const { return last_; }
 
  private:
+  void Reply(std::string_view code, std::string text);
+
   std::string last_;
+  std::string group_;  // a reply over several lines so far: its number, a blank, its text
   bool logging_in_ = false;
 };
 

@@ -22,7 +22,15 @@ TEST(ServerReply, KeepsTheLastFinalReplyAfterTheLogIn) {
        "552 Requested file action aborted: exceeded storage allocation."},
       {"a connection kept from the request before", {"350 ready for RNTO\r\n", "553 Rename refused.\r\n"},
        "553 Rename refused."},
-      {"a continued reply: its last line", {"550-No such folder\r\n", " /www\r\n", "550 End\r\n"}, "550 End"},
+      {"a reply over several lines: all of it",
+       {"550-No such folder\r\n", " /www\r\n", "550 End\r\n"},
+       "550 No such folder /www End"},
+      {"a line inside it that looks like a reply of its own",
+       {"550-Refused:\r\n", "226 not the end\r\n", "550 End\r\n"},
+       "550 Refused: 226 not the end End"},
+      {"a greeting over several lines starts a log-in",
+       {"550 old\r\n", "220-Welcome\r\n", "220 ready\r\n", "331 password please\r\n"},
+       ""},
       {"a refused log-in is not kept", {"220 ready\r\n", "331 password please\r\n", "530 Login incorrect.\r\n"},
        ""},
       {"a reply quoting the password while logging in", {"220 ready\r\n", "530 wrong password s3cret\r\n"}, ""},
@@ -40,6 +48,13 @@ TEST(ServerReply, KeepsTheLastFinalReplyAfterTheLogIn) {
     reply.Clear();
     EXPECT_EQ("", reply.Last());
   }
+  // A server that never ends its reply keeps a bounded part of it.
+  ServerReply endless;
+  endless.Line("550-start\r\n");
+  for (int i = 0; i < 10000; ++i) endless.Line(std::string(100, 'x') + "\r\n");
+  endless.Line("550 End\r\n");
+  EXPECT_GT(1100u, endless.Last().size());
+  EXPECT_EQ(0u, endless.Last().rfind("550 start xxx", 0));
 }
 
 TEST(ServerReply, AddsARefusalToTheMessage) {
