@@ -85,6 +85,8 @@ struct FileHooks {
   // Applied to every identity read: a file system that does not keep a file's times up to
   // date while it is written.
   std::function<void(FileIdentity&)> identity;
+  // Called before a new copy is checked to have held still (attempt 1, 2, ...).
+  std::function<void(int attempt)> before_settled;
 };
 
 // The identity of |path| as ReadFileIdentity gives it, with |hooks| applied.

@@ -227,6 +227,43 @@ TEST(JetCycle, ACycleReadsAFileWhoseTimesDidNotChangeWithIt) {
   EXPECT_EQ(2, JetStats(*db).file_copies);
 }
 
+// A copy taken while the dispatch product paused inside a write holds pages from before
+// and after it, and the file holds still for as long as the pause lasts: only a file that
+// then changes again within the settling time tells. A cycle publishes from a later copy.
+TEST(JetCycle, ACopyTheFileDidNotHoldStillAfterIsTakenAgain) {
+  TempDir dir;
+  const auto path = WriteFixture(dir, StampDb("before"));
+  const std::string after = BytesOf(dir, StampDb("after_"));
+  FileHooks hooks = TimesStandStill();
+  std::vector<int> checks;
+  hooks.before_settled = [&](int attempt) {
+    checks.push_back(attempt);
+    if (attempt == 1) RewriteInPlace(path, after, true);  // the rest of the write
+  };
+  auto db = MakeJetDispatchDb(DispatchDbOptions{path.string(), "", "", std::chrono::milliseconds(20)}, hooks);
+  ASSERT_TRUE(db->BeginCycle(DispatchTables()).ok()) << db->LastOpenStatus().message();
+  ASSERT_TRUE(db->Open().ok());
+  EXPECT_EQ("after_", Stamp(*db));
+  EXPECT_EQ((std::vector<int>{1, 2}), checks);
+  EXPECT_EQ(2, JetStats(*db).file_copies);
+  db->Close();
+  db->EndCycle();
+
+  // Settled once, a state is not checked so again.
+  ASSERT_TRUE(db->BeginCycle(DispatchTables()).ok());
+  EXPECT_EQ((std::vector<int>{1, 2}), checks);
+
+  // A file that never holds still is not published from.
+  db->EndCycle();
+  const std::string bytes[2] = {BytesOf(dir, StampDb("after1")), BytesOf(dir, StampDb("after2"))};
+  RewriteInPlace(path, bytes[0], true);
+  hooks.before_settled = [&](int attempt) { RewriteInPlace(path, bytes[attempt % 2], true); };
+  auto busy = MakeJetDispatchDb(DispatchDbOptions{path.string(), "", "", std::chrono::milliseconds(1)}, hooks);
+  const Status begun = busy->BeginCycle(DispatchTables());
+  EXPECT_EQ(ErrorCode::kIo, begun.code());
+  EXPECT_NE(std::string::npos, begun.message().find("kept changing")) << begun.message();
+}
+
 TEST(JetFileState, AFileThatKeepsChangingIsNotOpened) {
   TempDir dir;
   const auto path = WriteFixture(dir, StampDb("before"));

@@ -1,5 +1,10 @@
 #include "platform/jet/jet_dispatch_db.h"
 
+#include <chrono>
+#include <thread>
+
+#include "common/number_text.h"
+
 #include "platform/jet/database_state.h"
 #include "platform/jet/jet_header.h"
 #include "platform/jet/jet_snapshot.h"
@@ -55,13 +60,33 @@ class JetDispatchDb : public DispatchDb {
   Status BeginCycle(const std::vector<std::string>& tables) override {
     EndCycle();
     Close();
-    // What a cycle publishes comes from the content of the file now, also where its times
-    // did not change with it.
-    last_open_ = Reach(true);
-    if (!last_open_.ok()) return last_open_;
-    VANTREL_RETURN_IF_ERROR(state_->LoadTables(tables));
-    held_ = true;
-    return Status::Ok();
+    for (int attempt = 1;; ++attempt) {
+      // What a cycle publishes comes from the content of the file now, also where its times
+      // did not change with it.
+      last_open_ = Reach(true);
+      if (!last_open_.ok()) return last_open_;
+      const Status loaded = state_->LoadTables(tables);
+      // A table that did not read whole may come from a copy taken inside a write: that is
+      // told first.
+      auto settled = Settled(attempt);
+      if (!settled.ok()) {
+        Forget();
+        last_open_ = settled.status();
+        return last_open_;
+      }
+      if (!*settled) {
+        Forget();
+        if (attempt >= kCopyAttempts) {
+          last_open_ = Status(ErrorCode::kIo, options_.path + ": the database file kept changing while it was read (" +
+                                                  IntText(kCopyAttempts) + " attempts)");
+          return last_open_;
+        }
+        continue;
+      }
+      VANTREL_RETURN_IF_ERROR(loaded);
+      held_ = true;
+      return Status::Ok();
+    }
   }
   void EndCycle() override { held_ = false; }
   std::uint64_t StateId() const override { return state_ ? state_->Id() : 0; }
@@ -95,6 +120,24 @@ class JetDispatchDb : public DispatchDb {
                   options_.path + (options_.password.empty()
                                        ? ": the database has a password and none is set (DatabasePassword)"
                                        : ": wrong database password (DatabasePassword)"));
+  }
+
+  // True once the kept state's copy is known to have been taken between two writes: the
+  // file still holds the same content at least |settle| after the copy. False when the file
+  // changed meanwhile: the copy may hold half of a write.
+  Result<bool> Settled(int attempt) {
+    if (!unsettled_since_) return true;
+    const auto due = *unsettled_since_ + options_.settle;
+    if (const auto now = std::chrono::steady_clock::now(); now < due) std::this_thread::sleep_for(due - now);
+    if (hooks_.before_settled) hooks_.before_settled(attempt);
+    auto identity = jet::ReadFileIdentity(options_.path, hooks_);
+    if (!identity.ok()) return identity.status();
+    if (!(identity.value() == state_->Identity())) return false;
+    auto content = jet::ReadContentHash(options_.path);
+    if (!content.ok()) return content.status();
+    if (*content != state_->Content()) return false;
+    unsettled_since_.reset();
+    return true;
   }
 
   // The state of the file an open reaches: the held one during a cycle, the kept one while
@@ -135,6 +178,7 @@ class JetDispatchDb : public DispatchDb {
     Forget();
     auto image = jet::ReadFileImage(options_.path, kCopyAttempts, hooks_);
     if (!image.ok()) return image.status();
+    const auto copied_at = std::chrono::steady_clock::now();
     ++totals_.file_copies;
     Refusal read{image->identity, image->content, Status::Ok()};
     auto refuse = [&](Status status) {
@@ -149,6 +193,7 @@ class JetDispatchDb : public DispatchDb {
                                      options_.general_date_pattern);
     if (!state.ok()) return refuse(state.status());
     state_ = std::move(state.value());
+    unsettled_since_ = copied_at;
     return Status::Ok();
   }
 
@@ -160,6 +205,7 @@ class JetDispatchDb : public DispatchDb {
     }
     state_.reset();
     refused_.reset();
+    unsettled_since_.reset();
   }
 
   struct Refusal {
@@ -173,6 +219,8 @@ class JetDispatchDb : public DispatchDb {
   Status last_open_;
   std::shared_ptr<DatabaseState> state_;
   std::optional<Refusal> refused_;
+  // When the kept state was copied, until it is known to have held still since.
+  std::optional<std::chrono::steady_clock::time_point> unsettled_since_;
   std::shared_ptr<Session> session_;  // while open
   bool held_ = false;
   std::uint64_t last_id_ = 0;

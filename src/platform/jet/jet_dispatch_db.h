@@ -11,6 +11,7 @@
 // password check is the engine's: the setting must match the password stored in the file's
 // header, and an open without a password succeeds only when the file has none.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -27,6 +28,12 @@ struct DispatchDbOptions {
   std::string path;                 // the Korvex.mdb file
   std::string password;             // tried first
   std::string general_date_pattern; // empty: kDefaultGeneralDatePattern
+  // How long a new copy's file must then hold still before a cycle publishes from it. The
+  // dispatch product writes a change as a burst of pages: a copy taken inside a burst that
+  // paused holds pages from before and after the change, and every check of the file
+  // against itself passes while the pause lasts. A file unchanged this long after its copy
+  // was between two bursts. The loading of the tables counts towards it.
+  std::chrono::milliseconds settle{250};
 };
 
 // |hooks| are for tests (db_file.h).
