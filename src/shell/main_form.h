@@ -154,6 +154,7 @@ class frmVantrelP : public SiteState, public SiteHost, public FormEvents {
   void NoteSlotProblem(std::int32_t slot, const std::string& problem);
   void FillMonthTables();
   Status PrepareWorkDir();
+  void WriteNetLinkIfDue(bool quiet);
   // Whether a site session of this cycle is up and still has time.
   bool SiteSessionLeft() const;
   void ShowProblem(const std::string& problem);

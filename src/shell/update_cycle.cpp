@@ -57,18 +57,7 @@ Status frmVantrelP::Tick() {
   // Settings re-read with another dispatch folder put the map documents there: so goes the
   // network link that points Google Earth at them.
   if (bNetLinkDone && net_link_dir_ != settings_.DispatchDir) bNetLinkDone = false;
-  if (!bNetLinkDone) {
-    // A failed network-link file is shown and the run goes on without it; the next tick
-    // tries again (the database may have been unreadable at start-up), until one writes it.
-    if (Status written = maps_.WriteNetworkLink(); !written.ok()) {
-      if (written.message() != net_link_problem_) view_.Report(Severity::kError, written.message());
-      net_link_problem_ = written.message();
-      ShowLab(written.message());
-    } else {
-      bNetLinkDone = true;
-      net_link_dir_ = settings_.DispatchDir;
-    }
-  }
+  WriteNetLinkIfDue(/*quiet=*/false);
 
   ++iTick;
   if (iTick > 2) {
@@ -111,7 +100,26 @@ Status frmVantrelP::Tick() {
   if (run.code() == ErrorCode::kStopped) return run;
   CloseConnections();
   FinishCycle();
+  // A database that could not be read at the tick's start may have read for the cycle: a
+  // run of one cycle (--once) has no next tick to write the link in. A failure again was
+  // told at the tick's start, and the cycle's own status line stays.
+  if (!exited_) WriteNetLinkIfDue(/*quiet=*/true);
   return run;
+}
+
+// A failed network-link file is shown and the run goes on without it; the next tick tries
+// again (the database may have been unreadable at start-up), until one writes it.
+void frmVantrelP::WriteNetLinkIfDue(bool quiet) {
+  if (bNetLinkDone) return;
+  if (Status written = maps_.WriteNetworkLink(); !written.ok()) {
+    if (quiet) return;
+    if (written.message() != net_link_problem_) view_.Report(Severity::kError, written.message());
+    net_link_problem_ = written.message();
+    ShowLab(written.message());
+  } else {
+    bNetLinkDone = true;
+    net_link_dir_ = settings_.DispatchDir;
+  }
 }
 
 // Steps from the first connect to the database close. Returns kStopped when the program is

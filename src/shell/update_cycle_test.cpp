@@ -51,6 +51,20 @@ TEST(Timer1, ANetworkLinkThatFailedIsTriedAgainUntilWritten) {
   EXPECT_EQ(1, std::count(reports.begin(), reports.end(), "error: " + unreadable.message()));
 }
 
+// A link that failed at the tick's start (the database did not read then) is tried again
+// once the cycle has read the database: a run of one cycle (--once) has no later tick. The
+// cycle's last status line stays.
+TEST(Timer1, ANetworkLinkIsTriedAgainAfterTheCycle) {
+  FormRig rig;
+  rig.Load();
+  rig.maps.link_results = {Status(ErrorCode::kIo, "Network-link file Korvex.kml not written: kept changing")};
+  rig.Ticks(1);
+  EXPECT_EQ(2, std::count(rig.maps.log.begin(), rig.maps.log.end(), "network link"));
+  EXPECT_EQ("status: Ready...", rig.view.With("status:").back());
+  rig.Ticks(3);
+  EXPECT_EQ(2, std::count(rig.maps.log.begin(), rig.maps.log.end(), "network link")) << "written once";
+}
+
 // Settings re-read with another dispatch folder: the link is written into the new one, once.
 TEST(Timer1, ANewDispatchFolderGetsItsNetworkLink) {
   FormRig rig;
