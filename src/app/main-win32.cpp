@@ -190,7 +190,9 @@ int Run() {
     if (!work_dir.empty() && work_dir.back() == '/') work_dir.pop_back();
     log.Write(Severity::kInfo, std::string("Vantrel ") + VANTREL_VERSION + " started: " +
                                    SettingsSummary(settings_file, settings, work_dir) + "; " +
-                                   SiteTargets(form.bWebL, form.sWebIP, form.sWebDir, form.sWebName, form.bWebR));
+                                   (form.LastSettingsRead().ok()
+                                        ? SiteTargets(form.bWebL, form.sWebIP, form.sWebDir, form.sWebName, form.bWebR)
+                                        : std::string(kSiteTargetsUnread)));
   };
 
   if (!cl->headless && !cl->once) {

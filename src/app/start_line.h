@@ -26,4 +26,9 @@ std::string SettingsSummary(const std::string& settings_file, const shell::Setti
 std::string SiteTargets(bool web_local, const std::string& host, const std::string& folder,
                         const std::string& user, bool web_remote);
 
+// What stands in their place while the site settings have not read from the database: the
+// settings' defaults (WebL off) would be told as if they were the centre's.
+inline constexpr const char* kSiteTargetsUnread =
+    "centre's web server not known yet (the site settings did not read from the dispatch database)";
+
 }  // namespace vantrel::app

@@ -63,6 +63,10 @@ TEST_F(ProgramTest, OnceWithoutADatabaseFailsNamingTheFile) {
   EXPECT_EQ(1, run.exit_code) << run.out << run.err;
   EXPECT_NE(std::string::npos, run.err.find("Dispatch database not found: " + dir_ + "/dispatch/Korvex.mdb"))
       << run.err;
+  // The start line does not take the settings' defaults for the centre's.
+  EXPECT_NE(std::string::npos, run.out.find("; centre's web server not known yet (the site settings did not read"))
+      << run.out;
+  EXPECT_EQ(std::string::npos, run.out.find("WebL off")) << run.out;
 }
 
 TEST_F(ProgramTest, ASecondInstanceSaysSoAndLeaves) {
