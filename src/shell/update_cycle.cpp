@@ -96,14 +96,15 @@ Status frmVantrelP::Tick() {
   ShowLab("Connecting...");
 
   Status run = RunCycle();
+  // A database that could not be read at the tick's start may have read for the cycle: the
+  // link is written from the cycle's state of it, as a run of one cycle (--once) has no next
+  // tick to write it in. A failure again was told at the tick's start, and the cycle's own
+  // status line stays.
+  if (run.code() != ErrorCode::kStopped && !exited_) WriteNetLinkIfDue(/*quiet=*/true);
   db_.EndCycle();
   if (run.code() == ErrorCode::kStopped) return run;
   CloseConnections();
   FinishCycle();
-  // A database that could not be read at the tick's start may have read for the cycle: a
-  // run of one cycle (--once) has no next tick to write the link in. A failure again was
-  // told at the tick's start, and the cycle's own status line stays.
-  if (!exited_) WriteNetLinkIfDue(/*quiet=*/true);
   return run;
 }
 
