@@ -155,6 +155,9 @@ int RunCycles(const fs::path& dir, bool statements) {
   QuietView view;
   vantrel::DispatchDbOptions options;
   options.path = (dir / "Korvex.mdb").string();
+  // Nothing writes the file here: the wait for a new copy's file to hold still is idle time
+  // and left out (its check, one more read of the file, is not).
+  options.settle = std::chrono::milliseconds(0);
   auto db = vantrel::MakeJetDispatchDb(options);
   auto uploads = vantrel::app::MakeUploadLayer(settings, &pump);
   vantrel::files::RealFileSystem files;
