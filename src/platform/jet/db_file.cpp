@@ -89,6 +89,11 @@ std::uint64_t ContentHash::Value() const {
   return value;
 }
 
+Status KeptChanging(const std::string& path, int attempts) {
+  return Status(ErrorCode::kIo,
+                path + ": the database file kept changing while it was read (" + IntText(attempts) + " attempts)");
+}
+
 Result<FileIdentity> ReadFileIdentity(const std::string& path, const FileHooks& hooks) {
   auto file = OpenDbFile(path);
   if (!file.ok()) return file.status();
@@ -150,8 +155,7 @@ Result<FileImage> ReadFileImage(const std::string& path, int attempts, const Fil
     }
     if (!after.ok() && after.status().code() == ErrorCode::kNotFound) return after.status();
     if (attempt >= attempts)
-      return Status(ErrorCode::kIo, path + ": the database file kept changing while it was read (" +
-                                        IntText(attempts) + " attempts)");
+      return KeptChanging(path, attempts);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
 }

@@ -89,6 +89,9 @@ struct FileHooks {
   std::function<void(int attempt)> before_settled;
 };
 
+// The failure of a read of |path| that found the file changing at each of |attempts|.
+Status KeptChanging(const std::string& path, int attempts);
+
 // The identity of |path| as ReadFileIdentity gives it, with |hooks| applied.
 Result<FileIdentity> ReadFileIdentity(const std::string& path, const FileHooks& hooks);
 

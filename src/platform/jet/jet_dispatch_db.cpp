@@ -3,7 +3,6 @@
 #include <chrono>
 #include <thread>
 
-#include "common/number_text.h"
 
 #include "platform/jet/database_state.h"
 #include "platform/jet/jet_header.h"
@@ -77,8 +76,7 @@ class JetDispatchDb : public DispatchDb {
       if (!*settled) {
         Forget();
         if (attempt >= kCopyAttempts) {
-          last_open_ = Status(ErrorCode::kIo, options_.path + ": the database file kept changing while it was read (" +
-                                                  IntText(kCopyAttempts) + " attempts)");
+          last_open_ = jet::KeptChanging(options_.path, kCopyAttempts);
           return last_open_;
         }
         continue;
