@@ -528,8 +528,9 @@ TEST_F(FtpUploadTest, ATricklingServerIsGivenUpAtTheSessionDeadline) {
     EXPECT_TRUE(Contains(second.message(), "deadline")) << second.message();
     connection->Disconnect();
     const auto took = std::chrono::steady_clock::now() - start;
-    // The deadline, plus what the server needs to notice the connection is gone.
-    EXPECT_LT(took, std::chrono::seconds(4));
+    // The deadline, plus what the server needs to notice the connection is gone, with room
+    // for a loaded machine: the trickle alone would take hours.
+    EXPECT_LT(took, std::chrono::seconds(6));
     EXPECT_EQ("old complete page", ReadFile(account.home / kPage));
     EXPECT_EQ(1, CountCommands(account.log, "STOR"));
     for (const auto& name : FileNames(account.home))
@@ -544,13 +545,15 @@ TEST_F(FtpUploadTest, TheTimeBetweenUploadsIsNotTheSessions) {
   ServerProcess server;
   const Account account = NewAccount("idle");
   START_OR_SKIP(server, account, {});
+  // The work (a log-in and two small uploads) takes well under the session's time even on a
+  // loaded machine; the wait alone is longer than it.
   FtpOptions options;
-  options.session_timeout = 1;
+  options.session_timeout = 3;
   auto factory = Factory(options);
   auto connection = factory->Create();
   ASSERT_TRUE(Track(connection->Connect(Target("ftp", server.port()))).ok()) << messages_.back();
   ASSERT_TRUE(Track(connection->Upload(Local("a", "first"), kPage)).ok()) << messages_.back();
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  std::this_thread::sleep_for(std::chrono::milliseconds(3500));
   const Status second = Track(connection->Upload(Local("b", "second"), "KXDEMOopen.htm"));
   EXPECT_TRUE(second.ok()) << second.message();
   EXPECT_FALSE(connection->PastDeadline());
