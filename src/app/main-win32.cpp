@@ -10,6 +10,7 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -56,6 +57,7 @@ DispatchDbOptions DbOptions(const shell::Settings& settings) {
   options.path = settings.DispatchDir + "\\Korvex.mdb";
   options.password = settings.DatabasePassword;
   options.general_date_pattern = settings.GeneralDateFormat;
+  options.settle = std::chrono::milliseconds(settings.SettleTime);
   return options;
 }
 

@@ -89,6 +89,7 @@ DispatchDbOptions DbOptions(const shell::Settings& settings) {
   options.path = settings.DispatchDir + "/Korvex.mdb";
   options.password = settings.DatabasePassword;
   options.general_date_pattern = settings.GeneralDateFormat;
+  options.settle = std::chrono::milliseconds(settings.SettleTime);
   return options;
 }
 

@@ -177,6 +177,7 @@ Status SetValue(shell::Settings& s, const std::string& key, const std::string& v
   else if (key == "ReplyTimeout") return number(s.ReplyTimeout, kDefaults.ReplyTimeout, 1, 3600);
   else if (key == "StallTimeout") return number(s.StallTimeout, kDefaults.StallTimeout, 1, 3600);
   else if (key == "SessionTimeout") return number(s.SessionTimeout, kDefaults.SessionTimeout, 1, 86400);
+  else if (key == "SettleTime") return number(s.SettleTime, kDefaults.SettleTime, 0, 10000);
   return Status::Ok();
 }
 
@@ -229,6 +230,7 @@ const std::vector<SettingKey>& SettingKeys() {
       {"ReplyTimeout", false, "60"},
       {"StallTimeout", false, "60"},
       {"SessionTimeout", false, "10 times ReplyTimeout"},
+      {"SettleTime", false, "250"},
   };
   return kKeys;
 }

@@ -31,6 +31,9 @@ struct Settings {
   int StallTimeout = 60;
   // Seconds an upload session may last from its connect; 0: ten times ReplyTimeout.
   int SessionTimeout = 0;
+  // Milliseconds the database file must hold still after a new copy before a cycle
+  // publishes from it.
+  int SettleTime = 250;
 };
 
 }  // namespace vantrel::shell
