@@ -36,8 +36,8 @@ export LC_ALL=C.UTF-8
 # Wine counts its wall clock on from the start of each process with the steady clock, so a
 # frozen wall clock is no frozen clock there: both sides start at the same moment and run a
 # hundred times slower, so that a run of a few seconds stays within its first second. The
-# Linux side's steady clock keeps its pace; Wine's runs slow too, so that the one wait of a
-# cycle (none, with local folders as servers) would take a hundred times its length.
+# Linux side's steady clock keeps its pace; Wine's runs slow too, so that any wait of a cycle
+# would take a hundred times its length: the settings turn the one there is (SettleTime) off.
 clock='2026-12-31 12:00:00'
 folder='Łódź dispatch'
 failures=0
@@ -72,7 +72,9 @@ setup() {
   fi
   (
     umask 077
-    printf '[Vantrel]\nDispatchDir = %s\nFeedHost = %s\nFeedMapUser = map\nFeedSiteUser = site\nWorkDir = %s\n' \
+    # No wait for the database to hold still: Wine's clocks run a hundred times slower here,
+    # and nothing writes the file.
+    printf '[Vantrel]\nDispatchDir = %s\nFeedHost = %s\nFeedMapUser = map\nFeedSiteUser = site\nWorkDir = %s\nSettleTime = 0\n' \
       "$dispatch" "$feed" "$work"
     for line in "$@"; do printf '%s\n' "$line"; done
   ) >"$base/vantrel.ini"
@@ -87,6 +89,11 @@ run() {
     XDG_RUNTIME_DIR="$base/run" FAKETIME_DONT_FAKE_MONOTONIC=1 faketime -f "@$clock x0.01" "$linux/src/app/vantrel" \
       --config "$base/vantrel.ini" "$@" >"$base/out" 2>"$base/err"
   else
+    # The Wine server and its services start in real time: started under the slowed clock,
+    # their own start-up waits take a hundred times their length (minutes). A server already
+    # running keeps its own lifetime, and this quick client keeps it up until the run below.
+    wineserver -p60 2>/dev/null
+    wine cmd /c exit >/dev/null 2>&1
     # Wine sets LOCALAPPDATA itself: the program gets its own through cmd.
     faketime -f "@$clock x0.01" wine cmd /c "set LOCALAPPDATA=Z:${base//\//\\}\\local&& Z:${windows//\//\\}\\src\\app\\vantrel.exe --config Z:${base//\//\\}\\vantrel.ini $*" \
       >"$base/out" 2>"$base/err"
