@@ -105,11 +105,8 @@ Result<FileIdentity> ReadFileIdentity(const std::string& path) { return ReadFile
 Result<std::optional<std::uint64_t>> ReadContentHash(const std::string& path) {
   auto file = OpenDbFile(path);
   if (!file.ok()) return file.status();
-  auto id = (*file)->Stat(path);
+  auto id = IdentityOf(**file, path, {});
   if (!id.ok()) return id.status();
-  if (id->size > kMaxDatabaseBytes)
-    return Status(ErrorCode::kInvalidInput,
-                  path + ": the file is " + IntText(id->size) + " bytes, over the 2 GB a Jet database can hold");
   return HashOf(**file, id->size, path);
 }
 

@@ -151,7 +151,8 @@ class JetDispatchDb : public DispatchDb {
     }
     auto unchanged = [&](const jet::FileIdentity& read, std::uint64_t content) -> Result<bool> {
       if (!(read == identity.value())) return false;
-      if (!check_content) return true;
+      // A state not yet known to have held still is checked after its wait (Settled).
+      if (!check_content || unsettled_since_) return true;
       auto now = jet::ReadContentHash(options_.path);
       if (!now.ok()) return now.status();
       return *now == content;  // nullopt (cut short while read) is a change
