@@ -20,6 +20,7 @@
 #include <string>
 
 #include "common/status.h"
+#include "mapfeed/section_memo.h"
 #include "seams/clock.h"
 #include "seams/dispatch_db.h"
 #include "seams/file_system.h"
@@ -48,6 +49,9 @@ struct MapShared {
   // The parameter QNMSvr: the public base address of the map-feed server, for the menu
   // page's incident-map link. Only set once a build has read it.
   std::string MapServerBase;
+  // The incident and lightning sections of the last build, for the next one to take when
+  // they would be made from the same statements and the same state of the database.
+  SectionMemo sections;
 };
 
 // Writes Korvex.kml: a folder with one network link to the local map document.

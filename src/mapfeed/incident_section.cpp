@@ -42,11 +42,9 @@ std::string DateAndTime(const vantrel::DbValue& value) {
   return vantrel::DbValueText(value, {});
 }
 
-}  // namespace
-
-Status WriteIncidents(MapFile& file, MapSession& session, const MapPlace& place,
-                      std::int16_t selection, std::int32_t vt_map) {
-  auto result = session.Db().Query(IncidentQuery(selection, vt_map, place.clock.Now()));
+Status WriteIncidentRows(MapFile& file, MapSession& session, const MapPlace& place,
+                         const std::string& sql) {
+  auto result = session.Db().Query(sql);
   if (!result.ok()) return result.status().WithContext("incidents");
   vantrel::Snapshot& rows = **result;
   for (; !rows.EndOfFile() && file.ok(); rows.MoveNext()) {
@@ -76,6 +74,15 @@ Status WriteIncidents(MapFile& file, MapSession& session, const MapPlace& place,
   if (Status cut = rows.ReadError(); !cut.ok()) return cut.WithContext("incidents");
   rows.Close();
   return Status::Ok();
+}
+
+}  // namespace
+
+Status WriteIncidents(MapFile& file, MapSession& session, const MapPlace& place,
+                      std::int16_t selection, std::int32_t vt_map, SectionMemo& memo) {
+  const std::string sql = IncidentQuery(selection, vt_map, place.clock.Now());
+  return memo.Write(file, "incidents", SectionSource(session, place, sql),
+                    [&] { return WriteIncidentRows(file, session, place, sql); });
 }
 
 }  // namespace GoogleEarth

@@ -12,15 +12,11 @@ namespace GoogleEarth {
 
 using vantrel::Status;
 
-Status WriteLightning(MapFile& file, MapSession& session, const MapPlace& place,
-                      std::int32_t vt_days) {
-  if (vt_days <= 0) return Status::Ok();
-  // Further back than the database's calendar reaches (year 100) the window is all strikes.
-  constexpr std::int32_t kDaysBack = 700000;
-  const vantrel::DateTime start =
-      vantrel::AddDays(place.clock.Now(), -std::min(vt_days, kDaysBack));
-  auto result = session.Db().Query("SELECT * FROM Lightning WHERE LightningDate >= #" +
-                                   vantrel::FormatDateTime(start, "mm/dd/yyyy") + "#");
+namespace {
+
+Status WriteStrikes(MapFile& file, MapSession& session, const MapPlace& place,
+                    const std::string& sql) {
+  auto result = session.Db().Query(sql);
   if (!result.ok()) return result.status().WithContext("lightning");
   vantrel::Snapshot& rows = **result;
   for (; !rows.EndOfFile() && file.ok(); rows.MoveNext()) {
@@ -44,6 +40,21 @@ Status WriteLightning(MapFile& file, MapSession& session, const MapPlace& place,
   if (Status cut = rows.ReadError(); !cut.ok()) return cut.WithContext("lightning");
   rows.Close();
   return Status::Ok();
+}
+
+}  // namespace
+
+Status WriteLightning(MapFile& file, MapSession& session, const MapPlace& place,
+                      std::int32_t vt_days, SectionMemo& memo) {
+  if (vt_days <= 0) return Status::Ok();
+  // Further back than the database's calendar reaches (year 100) the window is all strikes.
+  constexpr std::int32_t kDaysBack = 700000;
+  const vantrel::DateTime start =
+      vantrel::AddDays(place.clock.Now(), -std::min(vt_days, kDaysBack));
+  const std::string sql = "SELECT * FROM Lightning WHERE LightningDate >= #" +
+                          vantrel::FormatDateTime(start, "mm/dd/yyyy") + "#";
+  return memo.Write(file, "lightning", SectionSource(session, place, sql),
+                    [&] { return WriteStrikes(file, session, place, sql); });
 }
 
 }  // namespace GoogleEarth

@@ -35,10 +35,10 @@ Status BuildEarth(const MapPlace& place, std::int16_t selection, MapKind kind, M
     return opened.WithContext(failed);
   WriteHead(file, center_id, unit_name);
   WriteStyles(file, kind, place.MapServiceAddress);
-  Status written = WriteIncidents(file, session, place, selection, vt_map);
+  Status written = WriteIncidents(file, session, place, selection, vt_map, shared.sections);
   if (written.ok()) written = WriteStations(file, session, place, local ? 30 : 40);
   if (written.ok() && local) written = WriteResources(file, session, place);
-  if (written.ok()) written = WriteLightning(file, session, place, vt_days);
+  if (written.ok()) written = WriteLightning(file, session, place, vt_days, shared.sections);
   // A failed write comes first: the section that then failed may have read on after it.
   if (!file.ok()) return file.WriteStatus().WithContext(failed);
   if (!written.ok()) return written.WithContext(failed);

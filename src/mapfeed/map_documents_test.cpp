@@ -685,6 +685,68 @@ TEST_F(BuildEarthTest, AResultCutShortByAReadErrorMakesNoDocument) {
   }
 }
 
+// The incident map takes the incident and lightning sections the local document wrote just
+// before, but only when they would be read again by the same statements from the same state
+// of the database: a new state of the file, another day for the strikes' window or another
+// date form makes them anew.
+TEST_F(BuildEarthTest, TheSecondDocumentTakesTheFirstOnesSectionsOnlyWhenTheyWouldBeTheSame) {
+  MapFixture f;
+  f.Param("VTDays", 1.0, kNull);
+  f.Incident(1, Text("45"), Text("120"));
+  f.Strike(DateTime{2026, 3, 7, 9, 15, 0}, Text("44"), Text("119"));
+  f.Strike(DateTime{2026, 3, 6, 9, 15, 0}, Text("43"), Text("118"));
+  MapFixture changed = f;
+  changed.Incident(2, Text("46"), Text("121"));
+
+  struct Case {
+    const char* name;
+    std::function<void(MapRig&, MapPlace&)> between;  // after the local document
+    std::string strikes;                                // of the incident map
+    std::string incidents;
+    int strike_reads;  // by the incident map
+    int incident_reads;
+  };
+  const std::string today = StrikeMark("+", "3/7/2026 9:15:00 AM", "-119,44,0");
+  const std::string both = today + StrikeMark("+", "3/6/2026 9:15:00 AM", "-118,43,0");
+  const std::string one = Incident(1, "-120,45,0");
+  const Case cases[] = {
+      {"nothing changed", [](MapRig&, MapPlace&) {}, both, one, 0, 0},
+      {"the file changed",
+       [&](MapRig& rig, MapPlace&) {
+         ASSERT_TRUE(jet_writer::WriteDatabase(changed.db, rig.Path("Korvex.mdb")).ok());
+       },
+       both, one + Incident(2, "-121,46,0"), 1, 1},
+      {"a day later", [](MapRig& rig, MapPlace&) { rig.clock.AdvanceSeconds(24 * 3600); }, today,
+       one, 1, 0},
+      {"another date form",
+       [](MapRig&, MapPlace& place) { place.GeneralDatePattern = "dd.mm.yyyy hh:nn:ss"; },
+       StrikeMark("+", "07.03.2026 09:15:00", "-119,44,0") +
+           StrikeMark("+", "06.03.2026 09:15:00", "-118,43,0"),
+       one, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MapRig rig(f);
+    MapPlace place = rig.Place();
+    MapShared shared;
+    ASSERT_TRUE(BuildEarthLocal(place, 2, shared).ok());
+    EXPECT_FALSE(shared.sections.empty());
+    c.between(rig, place);
+    // Counts the two statements' reads; nothing is cut.
+    vantrel::test_support::CutShortDb strikes(*rig.db, "FROM Lightning", 1000);
+    vantrel::test_support::CutShortDb incidents(strikes, "FROM Incident, IncidentType", 1000);
+    const Status built = BuildEarthFile(
+        MapPlace{incidents, place.clock, place.AppDir, place.MapServiceAddress,
+                 place.GeneralDatePattern, place.files},
+        2, shared);
+    ASSERT_TRUE(built.ok()) << built.message();
+    EXPECT_EQ(c.strike_reads, strikes.cuts());
+    EXPECT_EQ(c.incident_reads, incidents.cuts());
+    EXPECT_EQ(Crlf(ExpectedHead(false) + c.incidents + c.strikes + std::string(kExpectedEnd)),
+              rig.Read("Korvex_ABC.kml"));
+  }
+}
+
 TEST_F(BuildEarthTest, NothingIsWrittenWithoutADatabaseOrWithAnUnsafeCentreCode) {
   MapFixture f;
   f.Param("CenterID", kNull, Text("../ABC"));

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "mapfeed/section_memo.h"
 #include "site/site_file_name.h"
 
 namespace GoogleEarth {
@@ -24,6 +25,16 @@ void MapFile::Line(int blanks, std::string_view text) {
   line_.assign(static_cast<std::size_t>(blanks), ' ');
   line_ += text;
   failed_ = file_.WriteLine(line_);
+  if (record_) {
+    record_->Append(line_);
+    record_->Append("\r\n");
+  }
+}
+
+void MapFile::Lines(std::string_view lines) {
+  if (!failed_.ok()) return;
+  failed_ = file_.Write(lines);
+  if (record_) record_->Append(lines);
 }
 
 vantrel::Status MapFile::Close() {

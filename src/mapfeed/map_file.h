@@ -10,6 +10,8 @@
 
 namespace GoogleEarth {
 
+class KeptLines;
+
 // The path of |name| in |folder|, joined with the platform's own separator (none is added
 // when |folder| already ends in one).
 std::string MapPath(const std::string& folder, const std::string& name);
@@ -28,6 +30,10 @@ class MapFile {
   // |blanks| blanks, |text|, CR LF. After a failed write the later lines are dropped and
   // Close() reports the failure.
   void Line(int blanks, std::string_view text);
+  // Lines already made, each ended by CR LF, written as they are.
+  void Lines(std::string_view lines);
+  // While |into| is not null, every line written is also appended to it, with its CR LF.
+  void Record(KeptLines* into) { record_ = into; }
   // False once a write failed; the sections stop reading rows then.
   bool ok() const { return failed_.ok(); }
   const vantrel::Status& WriteStatus() const { return failed_; }
@@ -39,6 +45,7 @@ class MapFile {
   vantrel::ReplacingFile file_;
   vantrel::Status failed_;
   std::string line_;
+  KeptLines* record_ = nullptr;
 };
 
 }  // namespace GoogleEarth

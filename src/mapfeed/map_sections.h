@@ -11,6 +11,7 @@
 #include "mapfeed/google_earth.h"
 #include "mapfeed/map_file.h"
 #include "mapfeed/map_session.h"
+#include "mapfeed/section_memo.h"
 
 namespace GoogleEarth {
 
@@ -34,10 +35,14 @@ void WritePointAndEnd(MapFile& file, const std::string& longitude, const std::st
 // text, with blanks or commas, would add points or an altitude to the placemark.
 std::string StoredLatitude(const std::string& stored, double value);
 
+// What a section read by |sql| is made from, for |memo|: the statement, the date form and
+// the state of the database the session reached; empty (nothing kept) with no state.
+std::string SectionSource(MapSession& session, const MapPlace& place, const std::string& sql);
+
 // Incidents by |selection| (1 the last four days, 2 open, other all), none when |vt_map| is
-// 0, newest first.
+// 0, newest first. Taken from |memo| when it holds the same section.
 vantrel::Status WriteIncidents(MapFile& file, MapSession& session, const MapPlace& place,
-                               std::int16_t selection, std::int32_t vt_map);
+                               std::int16_t selection, std::int32_t vt_map, SectionMemo& memo);
 // Stations marked EarthUse, when table IDL has a field of exactly that name, east of
 // |lon_threshold| degrees of (western) longitude.
 vantrel::Status WriteStations(MapFile& file, MapSession& session, const MapPlace& place,
@@ -45,7 +50,8 @@ vantrel::Status WriteStations(MapFile& file, MapSession& session, const MapPlace
 // Resources on the map, each at its incident, at its own position or at its station.
 vantrel::Status WriteResources(MapFile& file, MapSession& session, const MapPlace& place);
 // Lightning strikes from midnight |vt_days| days ago; none when |vt_days| is 0 or less.
+// Taken from |memo| when it holds the same section.
 vantrel::Status WriteLightning(MapFile& file, MapSession& session, const MapPlace& place,
-                               std::int32_t vt_days);
+                               std::int32_t vt_days, SectionMemo& memo);
 
 }  // namespace GoogleEarth
