@@ -1,7 +1,8 @@
 // Builds the three map documents from a large sample dispatch database and prints how long
 // each took (best of five, the database opened anew each time as the cycle does), how many
-// placemarks and bytes each has, next to mdb-export of the tables the documents read as the
-// yardstick.
+// placemarks and bytes each has, then the two documents as a cycle builds them (the local
+// one, then the incident map with the sections they share taken from it), next to
+// mdb-export of the tables the documents read as the yardstick.
 //
 //   bench_map_feed [INCIDENTS [RESOURCES]]   (default 100000 and 2000; 5000 strikes)
 
@@ -92,8 +93,6 @@ int main(int argc, char** argv) {
   vantrel::files::RealFileSystem files;
   const GoogleEarth::MapPlace place{*db, clock, folder.path.string(), "http://maps.google.com",
                                     "",  files};
-  GoogleEarth::MapShared shared;
-
   struct Run {
     const char* name;
     const char* file;
@@ -112,6 +111,11 @@ int main(int argc, char** argv) {
        [](const GoogleEarth::MapPlace& p, GoogleEarth::MapShared&) {
          return GoogleEarth::WriteNetworkLink(p);
        }},
+      {"both, as a cycle", "Korvex_DEMO.kml",
+       [](const GoogleEarth::MapPlace& p, GoogleEarth::MapShared& s) {
+         vantrel::Status built = GoogleEarth::BuildEarthLocal(p, 2, s);
+         return built.ok() ? GoogleEarth::BuildEarthFile(p, 2, s) : built;
+       }},
   };
   std::printf(
       "incidents: %s, resources: %s, strikes: %s\n", vantrel::IntText(options.incidents).c_str(),
@@ -119,6 +123,8 @@ int main(int argc, char** argv) {
   for (const Run& run : kRuns) {
     double best = 1e9;
     for (int i = 0; i < 5; ++i) {
+      // Nothing kept from the run before: each run builds as the first of a cycle.
+      GoogleEarth::MapShared shared;
       const auto start = Clock::now();
       if (vantrel::Status built = run.build(place, shared); !built.ok()) {
         std::fprintf(stderr, "bench_map_feed: %s\n", built.message().c_str());
