@@ -22,6 +22,7 @@
 
 #include "common/number_text.h"
 #include "korvex_sample/sample_database.h"
+#include "mapfeed/earth_writers.h"
 #include "mapfeed/google_earth.h"
 #include "platform/files/real_file_system.h"
 #include "platform/jet/jet_dispatch_db.h"
@@ -112,9 +113,10 @@ int main(int argc, char** argv) {
          return GoogleEarth::WriteNetworkLink(p);
        }},
       {"both, as a cycle", "Korvex_DEMO.kml",
-       [](const GoogleEarth::MapPlace& p, GoogleEarth::MapShared& s) {
-         vantrel::Status built = GoogleEarth::BuildEarthLocal(p, 2, s);
-         return built.ok() ? GoogleEarth::BuildEarthFile(p, 2, s) : built;
+       [](const GoogleEarth::MapPlace& p, GoogleEarth::MapShared&) {
+         GoogleEarth::EarthWriters writers(p);
+         vantrel::Status built = writers.BuildEarthLocal(2);
+         return built.ok() ? writers.BuildEarthFile(2) : built;
        }},
   };
   std::printf(
@@ -123,7 +125,6 @@ int main(int argc, char** argv) {
   for (const Run& run : kRuns) {
     double best = 1e9;
     for (int i = 0; i < 5; ++i) {
-      // Nothing kept from the run before: each run builds as the first of a cycle.
       GoogleEarth::MapShared shared;
       const auto start = Clock::now();
       if (vantrel::Status built = run.build(place, shared); !built.ok()) {

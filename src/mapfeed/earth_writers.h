@@ -32,6 +32,7 @@ class EarthWriters : public vantrel::MapWriters {
  private:
   MapPlace place_;
   MapShared shared_;
+  SectionMemo sections_;  // from the local document to the incident map of one cycle
   std::string upload_;
 };
 

@@ -49,9 +49,6 @@ struct MapShared {
   // The parameter QNMSvr: the public base address of the map-feed server, for the menu
   // page's incident-map link. Only set once a build has read it.
   std::string MapServerBase;
-  // The incident and lightning sections of the last build, for the next one to take when
-  // they would be made from the same statements and the same state of the database.
-  SectionMemo sections;
 };
 
 // Writes Korvex.kml: a folder with one network link to the local map document.
@@ -60,11 +57,15 @@ vantrel::Status WriteNetworkLink(const MapPlace& place);
 // The incident map document. |selection| 1: incidents of the last four days (from midnight
 // four days before today); 2: open incidents (status 1); any other value: every incident
 // with a status above -1. Sets both values of |shared|.
-vantrel::Status BuildEarthFile(const MapPlace& place, std::int16_t selection, MapShared& shared);
+// With |sections|, the incident and lightning sections are taken from it when it holds them
+// made from the same inputs, and kept in it when it keeps (SectionMemo).
+vantrel::Status BuildEarthFile(const MapPlace& place, std::int16_t selection, MapShared& shared,
+                               SectionMemo* sections = nullptr);
 
 // The local map document: the incident map document with the resources added (their
 // selection is not filtered by |selection|, which acts on the incidents only). Sets both
 // values of |shared|.
-vantrel::Status BuildEarthLocal(const MapPlace& place, std::int16_t selection, MapShared& shared);
+vantrel::Status BuildEarthLocal(const MapPlace& place, std::int16_t selection, MapShared& shared,
+                                SectionMemo* sections = nullptr);
 
 }  // namespace GoogleEarth

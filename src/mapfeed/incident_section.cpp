@@ -79,10 +79,11 @@ Status WriteIncidentRows(MapFile& file, MapSession& session, const MapPlace& pla
 }  // namespace
 
 Status WriteIncidents(MapFile& file, MapSession& session, const MapPlace& place,
-                      std::int16_t selection, std::int32_t vt_map, SectionMemo& memo) {
+                      std::int16_t selection, std::int32_t vt_map, SectionMemo* memo) {
   const std::string sql = IncidentQuery(selection, vt_map, place.clock.Now());
-  return memo.Write(file, "incidents", SectionSource(session, place, sql),
-                    [&] { return WriteIncidentRows(file, session, place, sql); });
+  if (!memo) return WriteIncidentRows(file, session, place, sql);
+  return memo->Write(file, "incidents", SectionSource(session, place, sql),
+                     [&] { return WriteIncidentRows(file, session, place, sql); });
 }
 
 }  // namespace GoogleEarth

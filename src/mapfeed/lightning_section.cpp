@@ -45,7 +45,7 @@ Status WriteStrikes(MapFile& file, MapSession& session, const MapPlace& place,
 }  // namespace
 
 Status WriteLightning(MapFile& file, MapSession& session, const MapPlace& place,
-                      std::int32_t vt_days, SectionMemo& memo) {
+                      std::int32_t vt_days, SectionMemo* memo) {
   if (vt_days <= 0) return Status::Ok();
   // Further back than the database's calendar reaches (year 100) the window is all strikes.
   constexpr std::int32_t kDaysBack = 700000;
@@ -53,8 +53,9 @@ Status WriteLightning(MapFile& file, MapSession& session, const MapPlace& place,
       vantrel::AddDays(place.clock.Now(), -std::min(vt_days, kDaysBack));
   const std::string sql = "SELECT * FROM Lightning WHERE LightningDate >= #" +
                           vantrel::FormatDateTime(start, "mm/dd/yyyy") + "#";
-  return memo.Write(file, "lightning", SectionSource(session, place, sql),
-                    [&] { return WriteStrikes(file, session, place, sql); });
+  if (!memo) return WriteStrikes(file, session, place, sql);
+  return memo->Write(file, "lightning", SectionSource(session, place, sql),
+                     [&] { return WriteStrikes(file, session, place, sql); });
 }
 
 }  // namespace GoogleEarth

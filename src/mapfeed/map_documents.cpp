@@ -10,7 +10,8 @@ namespace {
 
 using vantrel::Status;
 
-Status BuildEarth(const MapPlace& place, std::int16_t selection, MapKind kind, MapShared& shared) {
+Status BuildEarth(const MapPlace& place, std::int16_t selection, MapKind kind, MapShared& shared,
+                  SectionMemo* sections) {
   const bool local = kind == MapKind::kLocalMap;
   const std::string what = local ? "Local map document" : "Incident map document";
   MapSession session(place.db);
@@ -35,10 +36,10 @@ Status BuildEarth(const MapPlace& place, std::int16_t selection, MapKind kind, M
     return opened.WithContext(failed);
   WriteHead(file, center_id, unit_name);
   WriteStyles(file, kind, place.MapServiceAddress);
-  Status written = WriteIncidents(file, session, place, selection, vt_map, shared.sections);
+  Status written = WriteIncidents(file, session, place, selection, vt_map, sections);
   if (written.ok()) written = WriteStations(file, session, place, local ? 30 : 40);
   if (written.ok() && local) written = WriteResources(file, session, place);
-  if (written.ok()) written = WriteLightning(file, session, place, vt_days, shared.sections);
+  if (written.ok()) written = WriteLightning(file, session, place, vt_days, sections);
   // A failed write comes first: the section that then failed may have read on after it.
   if (!file.ok()) return file.WriteStatus().WithContext(failed);
   if (!written.ok()) return written.WithContext(failed);
@@ -49,12 +50,14 @@ Status BuildEarth(const MapPlace& place, std::int16_t selection, MapKind kind, M
 
 }  // namespace
 
-Status BuildEarthFile(const MapPlace& place, std::int16_t selection, MapShared& shared) {
-  return BuildEarth(place, selection, MapKind::kIncidentMap, shared);
+Status BuildEarthFile(const MapPlace& place, std::int16_t selection, MapShared& shared,
+                      SectionMemo* sections) {
+  return BuildEarth(place, selection, MapKind::kIncidentMap, shared, sections);
 }
 
-Status BuildEarthLocal(const MapPlace& place, std::int16_t selection, MapShared& shared) {
-  return BuildEarth(place, selection, MapKind::kLocalMap, shared);
+Status BuildEarthLocal(const MapPlace& place, std::int16_t selection, MapShared& shared,
+                       SectionMemo* sections) {
+  return BuildEarth(place, selection, MapKind::kLocalMap, shared, sections);
 }
 
 }  // namespace GoogleEarth

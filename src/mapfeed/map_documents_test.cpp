@@ -685,65 +685,134 @@ TEST_F(BuildEarthTest, AResultCutShortByAReadErrorMakesNoDocument) {
   }
 }
 
-// The incident map takes the incident and lightning sections the local document wrote just
-// before, but only when they would be read again by the same statements from the same state
-// of the database: a new state of the file, another day for the strikes' window or another
-// date form makes them anew.
-TEST_F(BuildEarthTest, TheSecondDocumentTakesTheFirstOnesSectionsOnlyWhenTheyWouldBeTheSame) {
+// Counts the reads of the incident and lightning statements of the map documents; nothing is
+// cut unless a test arms |cut| for a short result.
+struct CountedReads {
+  explicit CountedReads(vantrel::DispatchDb& db) : strikes(db, "FROM Lightning", 1000000),
+                                                   incidents(strikes, "FROM Incident, IncidentType", 1000000) {}
+  MapPlace Place(MapRig& rig) {
+    return MapPlace{incidents, rig.clock, rig.app_dir, "https://maps.example.test", "m/d/yyyy h:nn:ss AM/PM",
+                    rig.files};
+  }
+  vantrel::test_support::CutShortDb strikes;
+  vantrel::test_support::CutShortDb incidents;
+};
+
+// Two incidents and two strikes of the last two days, and the two documents' placemarks.
+MapFixture SharedSectionsFixture() {
   MapFixture f;
   f.Param("VTDays", 1.0, kNull);
   f.Incident(1, Text("45"), Text("120"));
+  f.Incident(2, Text("46"), Text("121"));
   f.Strike(DateTime{2026, 3, 7, 9, 15, 0}, Text("44"), Text("119"));
   f.Strike(DateTime{2026, 3, 6, 9, 15, 0}, Text("43"), Text("118"));
-  MapFixture changed = f;
-  changed.Incident(2, Text("46"), Text("121"));
+  return f;
+}
+const std::string kBothIncidents = Incident(1, "-120,45,0") + Incident(2, "-121,46,0");
+const std::string kTodaysStrike = StrikeMark("+", "3/7/2026 9:15:00 AM", "-119,44,0");
+const std::string kBothStrikes = kTodaysStrike + StrikeMark("+", "3/6/2026 9:15:00 AM", "-118,43,0");
 
+// In a cycle the incident map takes the incident and lightning sections the local document
+// wrote just before, but only when they would be read again by the same statements from the
+// same state of the database: a new state of the file, another day for the strikes' window
+// or another date form makes them anew.
+TEST_F(BuildEarthTest, TheIncidentMapTakesTheLocalDocumentsSectionsOnlyWhenTheyWouldBeTheSame) {
+  const MapFixture f = SharedSectionsFixture();
+  MapFixture changed = f;
+  changed.Incident(3, Text("47"), Text("122"));
   struct Case {
     const char* name;
-    std::function<void(MapRig&, MapPlace&)> between;  // after the local document
-    std::string strikes;                                // of the incident map
-    std::string incidents;
-    int strike_reads;  // by the incident map
-    int incident_reads;
+    std::function<void(MapRig&, EarthWriters&)> between;  // the two documents
+    std::string incidents;                                 // of the incident map
+    std::string strikes;
+    int incident_reads;  // by the incident map
+    int strike_reads;
   };
-  const std::string today = StrikeMark("+", "3/7/2026 9:15:00 AM", "-119,44,0");
-  const std::string both = today + StrikeMark("+", "3/6/2026 9:15:00 AM", "-118,43,0");
-  const std::string one = Incident(1, "-120,45,0");
   const Case cases[] = {
-      {"nothing changed", [](MapRig&, MapPlace&) {}, both, one, 0, 0},
+      {"nothing changed", [](MapRig&, EarthWriters&) {}, kBothIncidents, kBothStrikes, 0, 0},
       {"the file changed",
-       [&](MapRig& rig, MapPlace&) {
+       [&](MapRig& rig, EarthWriters&) {
          ASSERT_TRUE(jet_writer::WriteDatabase(changed.db, rig.Path("Korvex.mdb")).ok());
        },
-       both, one + Incident(2, "-121,46,0"), 1, 1},
-      {"a day later", [](MapRig& rig, MapPlace&) { rig.clock.AdvanceSeconds(24 * 3600); }, today,
-       one, 1, 0},
+       kBothIncidents + Incident(3, "-122,47,0"), kBothStrikes, 1, 1},
+      {"a day later", [](MapRig& rig, EarthWriters&) { rig.clock.AdvanceSeconds(24 * 3600); },
+       kBothIncidents, kTodaysStrike, 0, 1},
       {"another date form",
-       [](MapRig&, MapPlace& place) { place.GeneralDatePattern = "dd.mm.yyyy hh:nn:ss"; },
+       [](MapRig& rig, EarthWriters& writers) {
+         writers.Reconfigure(rig.app_dir, "https://maps.example.test", "dd.mm.yyyy hh:nn:ss");
+       },
+       kBothIncidents,
        StrikeMark("+", "07.03.2026 09:15:00", "-119,44,0") +
            StrikeMark("+", "06.03.2026 09:15:00", "-118,43,0"),
-       one, 1, 1},
+       1, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     MapRig rig(f);
-    MapPlace place = rig.Place();
-    MapShared shared;
-    ASSERT_TRUE(BuildEarthLocal(place, 2, shared).ok());
-    EXPECT_FALSE(shared.sections.empty());
-    c.between(rig, place);
-    // Counts the two statements' reads; nothing is cut.
-    vantrel::test_support::CutShortDb strikes(*rig.db, "FROM Lightning", 1000);
-    vantrel::test_support::CutShortDb incidents(strikes, "FROM Incident, IncidentType", 1000);
-    const Status built = BuildEarthFile(
-        MapPlace{incidents, place.clock, place.AppDir, place.MapServiceAddress,
-                 place.GeneralDatePattern, place.files},
-        2, shared);
+    CountedReads reads(*rig.db);
+    EarthWriters writers(reads.Place(rig));
+    ASSERT_TRUE(writers.BuildEarthLocal(2).ok());
+    const int incidents_before = reads.incidents.cuts();
+    const int strikes_before = reads.strikes.cuts();
+    c.between(rig, writers);
+    const Status built = writers.BuildEarthFile(2);
     ASSERT_TRUE(built.ok()) << built.message();
-    EXPECT_EQ(c.strike_reads, strikes.cuts());
-    EXPECT_EQ(c.incident_reads, incidents.cuts());
+    EXPECT_EQ(c.incident_reads, reads.incidents.cuts() - incidents_before);
+    EXPECT_EQ(c.strike_reads, reads.strikes.cuts() - strikes_before);
     EXPECT_EQ(Crlf(ExpectedHead(false) + c.incidents + c.strikes + std::string(kExpectedEnd)),
               rig.Read("Korvex_ABC.kml"));
+  }
+}
+
+// A section the local document did not finish, because a read or a write failed in it, is
+// never taken: the incident map reads it anew and is whole.
+TEST_F(BuildEarthTest, ASectionTheLocalDocumentDidNotFinishIsNeverTaken) {
+  const std::string head = Crlf(ExpectedHead(true));
+  const std::size_t in_strikes = Crlf(ExpectedHead(true) + kBothIncidents).size() + 40;
+  struct Case {
+    const char* name;
+    const char* statement;  // whose result is cut short after |rows| rows
+    int rows;
+    std::size_t full_after;  // bytes the local document may write; 0: no limit
+  };
+  const Case cases[] = {
+      {"the incidents' read fails at once", "FROM Incident, IncidentType", 0, 0},
+      {"the incidents' read fails after one", "FROM Incident, IncidentType", 1, 0},
+      {"the strikes' read fails after one", "FROM Lightning", 1, 0},
+      {"the disk fills in the incidents", nullptr, 0, head.size() + 40},
+      {"the disk fills in the strikes", nullptr, 0, in_strikes},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MapRig rig(SharedSectionsFixture());
+    vantrel::test_support::CutShortDb cut(*rig.db, c.statement ? c.statement : "no statement", c.rows);
+    EarthWriters writers(MapPlace{cut, rig.clock, rig.app_dir, "https://maps.example.test",
+                                  "m/d/yyyy h:nn:ss AM/PM", rig.files});
+    if (c.full_after > 0)
+      rig.files.fault = [limit = c.full_after](std::size_t written) {
+        return written > limit ? Status(ErrorCode::kIo, "No space left on device") : Status::Ok();
+      };
+    EXPECT_FALSE(writers.BuildEarthLocal(2).ok());
+    cut.armed = false;
+    rig.files.fault = nullptr;
+    const Status built = writers.BuildEarthFile(2);
+    ASSERT_TRUE(built.ok()) << built.message();
+    EXPECT_EQ(Crlf(ExpectedHead(false) + kBothIncidents + kBothStrikes + std::string(kExpectedEnd)),
+              rig.Read("Korvex_ABC.kml"));
+  }
+}
+
+// What one cycle's documents shared is not taken by the next cycle's local document.
+TEST_F(BuildEarthTest, NoSectionIsCarriedIntoTheNextCycle) {
+  MapRig rig(SharedSectionsFixture());
+  CountedReads reads(*rig.db);
+  EarthWriters writers(reads.Place(rig));
+  for (int cycle = 1; cycle <= 2; ++cycle) {
+    SCOPED_TRACE(cycle);
+    ASSERT_TRUE(writers.BuildEarthLocal(2).ok());
+    ASSERT_TRUE(writers.BuildEarthFile(2).ok());
+    EXPECT_EQ(cycle, reads.incidents.cuts());
+    EXPECT_EQ(cycle, reads.strikes.cuts());
   }
 }
 

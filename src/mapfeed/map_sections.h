@@ -40,9 +40,9 @@ std::string StoredLatitude(const std::string& stored, double value);
 std::string SectionSource(MapSession& session, const MapPlace& place, const std::string& sql);
 
 // Incidents by |selection| (1 the last four days, 2 open, other all), none when |vt_map| is
-// 0, newest first. Taken from |memo| when it holds the same section.
+// 0, newest first. Taken from |memo|, when given, when it holds the same section.
 vantrel::Status WriteIncidents(MapFile& file, MapSession& session, const MapPlace& place,
-                               std::int16_t selection, std::int32_t vt_map, SectionMemo& memo);
+                               std::int16_t selection, std::int32_t vt_map, SectionMemo* memo);
 // Stations marked EarthUse, when table IDL has a field of exactly that name, east of
 // |lon_threshold| degrees of (western) longitude.
 vantrel::Status WriteStations(MapFile& file, MapSession& session, const MapPlace& place,
@@ -50,8 +50,8 @@ vantrel::Status WriteStations(MapFile& file, MapSession& session, const MapPlace
 // Resources on the map, each at its incident, at its own position or at its station.
 vantrel::Status WriteResources(MapFile& file, MapSession& session, const MapPlace& place);
 // Lightning strikes from midnight |vt_days| days ago; none when |vt_days| is 0 or less.
-// Taken from |memo| when it holds the same section.
+// Taken from |memo|, when given, when it holds the same section.
 vantrel::Status WriteLightning(MapFile& file, MapSession& session, const MapPlace& place,
-                               std::int32_t vt_days, SectionMemo& memo);
+                               std::int32_t vt_days, SectionMemo* memo);
 
 }  // namespace GoogleEarth

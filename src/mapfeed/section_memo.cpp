@@ -35,8 +35,8 @@ vantrel::Status SectionMemo::Write(MapFile& file, std::string_view tag, const st
     for (const std::string& piece : it->lines.Pieces()) file.Lines(piece);
     return vantrel::Status::Ok();
   }
+  if (!keep_ || made_from.empty()) return write();
   if (it != kept_.end()) kept_.erase(it);
-  if (made_from.empty()) return write();
   KeptLines lines;
   file.Record(&lines);
   vantrel::Status written = write();
