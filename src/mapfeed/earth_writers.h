@@ -5,6 +5,7 @@
 #include <string>
 
 #include "mapfeed/google_earth.h"
+#include "mapfeed/section_memo.h"
 #include "seams/map_writers.h"
 
 namespace GoogleEarth {

@@ -20,12 +20,13 @@
 #include <string>
 
 #include "common/status.h"
-#include "mapfeed/section_memo.h"
 #include "seams/clock.h"
 #include "seams/dispatch_db.h"
 #include "seams/file_system.h"
 
 namespace GoogleEarth {
+
+class SectionMemo;
 
 // What the map writers work with. All references outlive the calls.
 struct MapPlace {
