@@ -192,9 +192,8 @@ int Run() {
     if (!work_dir.empty() && work_dir.back() == '/') work_dir.pop_back();
     log.Write(Severity::kInfo, std::string("Vantrel ") + VANTREL_VERSION + " started: " +
                                    SettingsSummary(settings_file, settings, work_dir) + "; " +
-                                   (form.LastSettingsRead().ok()
-                                        ? SiteTargets(form.bWebL, form.sWebIP, form.sWebDir, form.sWebName, form.bWebR)
-                                        : std::string(kSiteTargetsUnread)));
+                                   SiteTargetsIfRead(form.LastSettingsRead().ok(), form.bWebL, form.sWebIP,
+                                                     form.sWebDir, form.sWebName, form.bWebR));
   };
 
   if (!cl->headless && !cl->once) {

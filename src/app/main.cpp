@@ -206,9 +206,8 @@ int Run(int argc, char** argv) {
     std::string work_dir = form.sWorkDir;
     if (!work_dir.empty() && work_dir.back() == '/') work_dir.pop_back();
     log.Write(Severity::kInfo, what + ": " + SettingsSummary(settings_file, settings, work_dir) + "; " +
-                                   (form.LastSettingsRead().ok()
-                                        ? SiteTargets(form.bWebL, form.sWebIP, form.sWebDir, form.sWebName, form.bWebR)
-                                        : std::string(kSiteTargetsUnread)));
+                                   SiteTargetsIfRead(form.LastSettingsRead().ok(), form.bWebL, form.sWebIP,
+                                                     form.sWebDir, form.sWebName, form.bWebR));
   };
   // SIGHUP, at an idle moment: the settings file again; on any error the settings in use
   // stay as they are.

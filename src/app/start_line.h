@@ -31,4 +31,12 @@ std::string SiteTargets(bool web_local, const std::string& host, const std::stri
 inline constexpr const char* kSiteTargetsUnread =
     "centre's web server not known yet (the site settings did not read from the dispatch database)";
 
+// SiteTargets once the site settings have read (|settings_read|), else kSiteTargetsUnread.
+inline std::string SiteTargetsIfRead(bool settings_read, bool web_local, const std::string& host,
+                                     const std::string& folder, const std::string& user,
+                                     bool web_remote) {
+  return settings_read ? SiteTargets(web_local, host, folder, user, web_remote)
+                       : std::string(kSiteTargetsUnread);
+}
+
 }  // namespace vantrel::app

@@ -3,7 +3,6 @@
 #include <chrono>
 #include <thread>
 
-
 #include "platform/jet/database_state.h"
 #include "platform/jet/jet_header.h"
 #include "platform/jet/jet_snapshot.h"
