@@ -12,6 +12,7 @@ Status ReplacingFile::Open(const std::filesystem::path& target) {
     return Error(ErrorCode::kInternal, "cannot open " + kind_ + " " + target.string() + ": " +
                                            kind_ + " " + target_.string() + " is still open");
   target_ = target;
+  written_ = 0;
   Result<std::unique_ptr<AtomicFile>> file = files_.CreateAtomic(target);
   if (!file.ok())
     return Error(ErrorCode::kIo,
@@ -24,7 +25,10 @@ Status ReplacingFile::Write(std::string_view text) {
   if (!IsOpen())
     return Error(ErrorCode::kInternal, "no " + kind_ + " is open for " + target_.string());
   Status written = file_->Write(text);
-  if (written.ok()) return written;
+  if (written.ok()) {
+    written_ += text.size();
+    return written;
+  }
   Abandon();
   return Error(ErrorCode::kIo,
                "cannot write " + kind_ + " " + target_.string() + ": " + written.message());

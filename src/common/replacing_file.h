@@ -9,6 +9,7 @@
 // mark); WriteLine ends lines in CR LF. The file is written through a FileSystem's
 // AtomicFile.
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -42,6 +43,8 @@ class ReplacingFile {
   void Abandon();
 
   bool IsOpen() const { return file_ != nullptr; }
+  // Bytes written since Open().
+  std::uint64_t Written() const { return written_; }
   const std::filesystem::path& Target() const { return target_; }
 
  private:
@@ -49,6 +52,7 @@ class ReplacingFile {
   FileSystem& files_;
   std::unique_ptr<AtomicFile> file_;
   std::filesystem::path target_;
+  std::uint64_t written_ = 0;
 };
 
 }  // namespace vantrel

@@ -4,7 +4,9 @@
 // the tests use it too, or wrap it to fail on purpose (test_support::FaultyFileSystem).
 // Paths are std::filesystem paths, made from the program's UTF-8 text by the caller.
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,6 +45,14 @@ class AtomicFile {
   virtual FileStep FailedStep() const = 0;
 };
 
+// Tells one written version of a file from another: its size and the time it was last
+// written, to the file system's finest unit. A file written again gets another identity.
+struct FileIdentity {
+  std::uint64_t size = 0;
+  std::int64_t written = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -53,6 +63,13 @@ class FileSystem {
   virtual Result<std::unique_ptr<AtomicFile>> CreateAtomic(const std::filesystem::path& target) = 0;
   // The whole file.
   virtual Result<std::string> ReadFile(const std::filesystem::path& path) = 0;
+  // The file from its start, handed to |each| in pieces of at most 1 MiB, so a large file is
+  // never held whole. Stops at the first piece |each| refuses and returns its Status.
+  virtual Status ReadPieces(const std::filesystem::path& path,
+                            const std::function<Status(std::string_view)>& each) = 0;
+  // The identity of the file |path| as it is now; nullopt when it is not there or the file
+  // system cannot tell.
+  virtual std::optional<FileIdentity> Identity(const std::filesystem::path& path) = 0;
   // Names of the entries of |folder|, sorted.
   virtual Result<std::vector<std::string>> ListFolder(const std::filesystem::path& folder) = 0;
   // Renames |from| over |to|.

@@ -20,6 +20,13 @@ class FaultyFileSystem final : public FileSystem {
 
   Result<std::unique_ptr<AtomicFile>> CreateAtomic(const std::filesystem::path& target) override;
   Result<std::string> ReadFile(const std::filesystem::path& path) override { return real_.ReadFile(path); }
+  Status ReadPieces(const std::filesystem::path& path,
+                    const std::function<Status(std::string_view)>& each) override {
+    return real_.ReadPieces(path, each);
+  }
+  std::optional<FileIdentity> Identity(const std::filesystem::path& path) override {
+    return real_.Identity(path);
+  }
   Result<std::vector<std::string>> ListFolder(const std::filesystem::path& folder) override {
     return real_.ListFolder(folder);
   }

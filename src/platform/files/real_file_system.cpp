@@ -36,6 +36,34 @@ Result<std::string> RealFileSystem::ReadFile(const fs::path& path) {
   return bytes;
 }
 
+Status RealFileSystem::ReadPieces(const fs::path& path,
+                                  const std::function<Status(std::string_view)>& each) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return Error(ErrorCode::kNotFound, "cannot be opened");
+  constexpr std::size_t kPiece = 1 << 20;
+  std::string piece(kPiece, '\0');
+  while (in) {
+    in.read(piece.data(), static_cast<std::streamsize>(kPiece));
+    const auto got = static_cast<std::size_t>(in.gcount());
+    if (in.bad()) return Error(ErrorCode::kIo, "cannot be read");
+    if (got == 0) break;
+    VANTREL_RETURN_IF_ERROR(each(std::string_view(piece.data(), got)));
+  }
+  if (in.bad()) return Error(ErrorCode::kIo, "cannot be read");
+  return Status::Ok();
+}
+
+std::optional<FileIdentity> RealFileSystem::Identity(const fs::path& path) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return std::nullopt;
+  const std::uintmax_t size = fs::file_size(path, ec);
+  if (ec) return std::nullopt;
+  const auto written = fs::last_write_time(path, ec);
+  if (ec) return std::nullopt;
+  return FileIdentity{static_cast<std::uint64_t>(size),
+                      static_cast<std::int64_t>(written.time_since_epoch().count())};
+}
+
 Result<std::vector<std::string>> RealFileSystem::ListFolder(const fs::path& folder) {
   std::vector<std::string> names;
   std::error_code ec;

@@ -10,6 +10,9 @@ class RealFileSystem final : public FileSystem {
  public:
   Result<std::unique_ptr<AtomicFile>> CreateAtomic(const std::filesystem::path& target) override;
   Result<std::string> ReadFile(const std::filesystem::path& path) override;
+  Status ReadPieces(const std::filesystem::path& path,
+                    const std::function<Status(std::string_view)>& each) override;
+  std::optional<FileIdentity> Identity(const std::filesystem::path& path) override;
   Result<std::vector<std::string>> ListFolder(const std::filesystem::path& folder) override;
   Status Rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
   Status Remove(const std::filesystem::path& path) override;
