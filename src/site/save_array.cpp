@@ -8,7 +8,13 @@
 
 namespace vantrel::site {
 
-Status SaveArray(SiteHost& host, const std::string& sName, const std::string& sTitle) {
+std::string PreparedLineOf(const std::string& sTitle, const DateTime& now) {
+  return "<p align=\"center\">" + sTitle + "   (Prepared " + FormatDateTime(now, "mm/dd/yyyy hh:mm") +
+         ")</TD>\r\n";
+}
+
+Status SaveArray(SiteHost& host, const std::string& sName, const std::string& sTitle,
+                 SavedPage* saved) {
   SiteState& state = host.State();
   VANTREL_RETURN_IF_ERROR(CheckGridShape(state));
   PageFile page(host.Files());
@@ -22,9 +28,8 @@ Status SaveArray(SiteHost& host, const std::string& sName, const std::string& sT
   VANTREL_RETURN_IF_ERROR(page.WriteLine("<TR>"));
   VANTREL_RETURN_IF_ERROR(page.WriteLine("<TD align=center bgColor=\"#FFFFCC\" colspan=\"" +
                                          IntText(state.iCols) + "\">"));
-  const std::string stamp = FormatDateTime(host.Now().Now(), "mm/dd/yyyy hh:mm");
-  VANTREL_RETURN_IF_ERROR(
-      page.WriteLine("<p align=\"center\">" + sTitle + "   (Prepared " + stamp + ")</TD>"));
+  SavedPage stamp{page.Target(), page.Written(), PreparedLineOf(sTitle, host.Now().Now())};
+  VANTREL_RETURN_IF_ERROR(page.Write(stamp.line));
   VANTREL_RETURN_IF_ERROR(page.WriteLine("</TR>"));
   host.DoEvents();
 
@@ -51,7 +56,9 @@ Status SaveArray(SiteHost& host, const std::string& sName, const std::string& sT
   VANTREL_RETURN_IF_ERROR(page.WriteLine("</TABLE>"));
   VANTREL_RETURN_IF_ERROR(page.WriteLine("</BODY>"));
   VANTREL_RETURN_IF_ERROR(page.WriteLine("</HTML>"));
-  return page.Close();
+  VANTREL_RETURN_IF_ERROR(page.Close());
+  if (saved != nullptr) *saved = std::move(stamp);
+  return Status::Ok();
 }
 
 }  // namespace vantrel::site

@@ -3,11 +3,13 @@
 #include "site/section_dispatcher.h"
 
 #include <filesystem>
+#include <functional>
 #include <string_view>
 
 #include "common/number_text.h"
 #include "common/replacing_file.h"
 #include "site/frame_pages.h"
+#include "site/page_memo.h"
 #include "site/recent_open.h"
 #include "site/resource_page.h"
 #include "site/save_array.h"
@@ -19,10 +21,10 @@
 namespace vantrel::site {
 namespace {
 
-Status TablePage(SiteHost& host, std::int16_t mode, const std::string& name,
+Status TablePage(SiteHost& host, PageMemo* pages, std::int16_t mode, const std::string& name,
                  const std::string& title) {
-  VANTREL_RETURN_IF_ERROR(RecentOpen42(host, mode));
-  VANTREL_RETURN_IF_ERROR(SaveArray(host, name, title));
+  VANTREL_RETURN_IF_ERROR(
+      WriteTablePage(host, pages, name, title, [&] { return RecentOpen42(host, mode); }));
   return host.SendFile(name);
 }
 
@@ -63,10 +65,9 @@ Status BuiltPage(SiteHost& host, Status (*build)(SiteHost&), const std::string& 
 }
 
 // A table page: the builder fills the grid, SaveArray writes it, then its upload.
-Status GridPage(SiteHost& host, const Status& built, const std::string& name,
-                const std::string& title) {
-  VANTREL_RETURN_IF_ERROR(built);
-  VANTREL_RETURN_IF_ERROR(SaveArray(host, name, title));
+Status GridPage(SiteHost& host, PageMemo* pages, const std::function<Status()>& build,
+                const std::string& name, const std::string& title) {
+  VANTREL_RETURN_IF_ERROR(WriteTablePage(host, pages, name, title, build));
   return host.SendFile(name);
 }
 
@@ -82,30 +83,33 @@ Status FramePages(SiteHost& host) {
   return Status::Ok();
 }
 
-Status SlotWork(SiteHost& host, std::int32_t lSlot) {
+Status SlotWork(SiteHost& host, std::int32_t lSlot, PageMemo* pages) {
   switch (lSlot) {
     case 1:
       VANTREL_RETURN_IF_ERROR(FramePages(host));
       return BackgroundPicture(host);
     case 2:
-      return TablePage(host, 1, "recent", "Recent Incidents");
+      return TablePage(host, pages, 1, "recent", "Recent Incidents");
     case 3:
-      return TablePage(host, 2, "open", "Open Incidents");
+      return TablePage(host, pages, 2, "open", "Open Incidents");
     case 4:
-      VANTREL_RETURN_IF_ERROR(BuildHandleSendTypes(host));
+      VANTREL_RETURN_IF_ERROR(BuildHandleSendTypes(host, pages));
       return BuiltPage(host, BuildStats, "stats");
     case 5:
       for (int i = 1; i <= 12; ++i) {
         host.ShowLab("Handling " + IntText(lSlot) + " Month " + IntText(i));
         const MonthPage page = MonthPageOf(host.State(), i);
-        VANTREL_RETURN_IF_ERROR(
-            GridPage(host, BuildMonth(host, static_cast<std::int16_t>(i)), page.name, page.title));
+        VANTREL_RETURN_IF_ERROR(GridPage(
+            host, pages, [&] { return BuildMonth(host, static_cast<std::int16_t>(i)); }, page.name,
+            page.title));
       }
       return Status::Ok();
     case 6:
-      return GridPage(host, BuildYTD(host), "ytd", "Calendar " + IntText(host.State().lYear[1]));
+      return GridPage(host, pages, [&] { return BuildYTD(host); }, "ytd",
+                      "Calendar " + IntText(host.State().lYear[1]));
     case 7:
-      return GridPage(host, BuildResources(host), "resources", "Resource Status");
+      return GridPage(host, pages, [&] { return BuildResources(host); }, "resources",
+                      "Resource Status");
     default:
       return Status::Ok();
   }
@@ -119,10 +123,10 @@ MonthPage MonthPageOf(const SiteState& state, int i) {
   return MonthPage{year + month, month + "/" + year};
 }
 
-Status Handle(SiteHost& host, std::int32_t lSlot) {
+Status Handle(SiteHost& host, std::int32_t lSlot, PageMemo* pages) {
   host.ShowLab("Handling " + IntText(lSlot));
   host.DoEvents();
-  VANTREL_RETURN_IF_ERROR(SlotWork(host, lSlot));
+  VANTREL_RETURN_IF_ERROR(SlotWork(host, lSlot, pages));
   host.ShowLab("Ready");
   return Status::Ok();
 }

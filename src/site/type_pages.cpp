@@ -5,6 +5,7 @@
 #include "site/db_rows.h"
 #include "site/html_escape.h"
 #include "site/incident_cells.h"
+#include "site/page_memo.h"
 #include "site/save_array.h"
 #include "site/table_grid.h"
 
@@ -52,23 +53,23 @@ Status IncidentRow(SiteHost& host, const RowText& row, bool fire) {
   return FireCells(host, id);
 }
 
-Status TypePage(SiteHost& host, const RowText& type_row) {
+Status TypePage(SiteHost& host, PageMemo* pages, const RowText& type_row) {
   SiteState& state = host.State();
   Result<double> id = type_row.Number("IncidentTypeID");
   if (!id.ok()) return id.status();
   const std::int32_t t = Z5Common32::RoundToInt32(*id);
   VANTREL_FIELD_TEXT(describe, type_row, "Describe");
   const bool fire = t == kFireType;
-  SetLayout(state, fire);
-
-  VANTREL_RETURN_IF_ERROR(ForEachRow(host, TypePageStatement(t, host.Now().Now(), state.bShowLE),
-                                     [&](const RowText& row) -> Status {
-                                       VANTREL_RETURN_IF_ERROR(IncidentRow(host, row, fire));
-                                       host.DoEvents();
-                                       return Status::Ok();
-                                     }));
   const std::string name = "inctype" + IntText(t);
-  VANTREL_RETURN_IF_ERROR(SaveArray(host, name, EscapeHtml(describe)));
+  VANTREL_RETURN_IF_ERROR(WriteTablePage(host, pages, name, EscapeHtml(describe), [&] {
+    SetLayout(state, fire);
+    return ForEachRow(host, TypePageStatement(t, host.Now().Now(), state.bShowLE),
+                      [&](const RowText& row) -> Status {
+                        VANTREL_RETURN_IF_ERROR(IncidentRow(host, row, fire));
+                        host.DoEvents();
+                        return Status::Ok();
+                      });
+  }));
   return host.SendFile(name);
 }
 
@@ -90,9 +91,9 @@ std::string TypePageStatement(std::int32_t t, const DateTime& today, bool bShowL
   return sql;
 }
 
-Status BuildHandleSendTypes(SiteHost& host) {
+Status BuildHandleSendTypes(SiteHost& host, PageMemo* pages) {
   return ForEachRow(host, "SELECT IncidentTypeID, Describe FROM IncidentType",
-                    [&](const RowText& row) { return TypePage(host, row); });
+                    [&](const RowText& row) { return TypePage(host, pages, row); });
 }
 
 }  // namespace vantrel::site

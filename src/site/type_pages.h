@@ -8,6 +8,7 @@
 #include "common/date_time.h"
 #include "common/status.h"
 #include "seams/site_host.h"
+#include "site/page_memo.h"
 
 namespace vantrel::site {
 
@@ -18,6 +19,7 @@ std::string TypePageStatement(std::int32_t t, const DateTime& today, bool bShowL
 // sends it with host.SendFile at once, in the order the table returns the types. Database
 // text is escaped for HTML. Pending events run once per incident. The first error (query,
 // page, upload, or kStopped from SendFile) ends the routine; pages sent before it stay sent.
-Status BuildHandleSendTypes(SiteHost& host);
+// With |pages|, a page that would come out as its previous file did is made from that file.
+Status BuildHandleSendTypes(SiteHost& host, PageMemo* pages = nullptr);
 
 }  // namespace vantrel::site

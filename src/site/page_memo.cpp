@@ -1,0 +1,150 @@
+// PageMemo: table pages made again from their previous files.
+
+#include "site/page_memo.h"
+
+#include <algorithm>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "common/date_time.h"
+#include "common/number_text.h"
+#include "site/page_file.h"
+
+namespace vantrel::site {
+namespace {
+
+// Appends |text| with its length before it, so no two lists of texts give the same key.
+void Add(std::string& key, std::string_view text) {
+  key += IntText(static_cast<std::int64_t>(text.size()));
+  key += ':';
+  key += text;
+}
+
+void AddNumber(std::string& key, std::int64_t n) { Add(key, IntText(n)); }
+
+// The bytes of [from, to) that fall in the piece at |start|, or none.
+std::string_view Part(std::string_view piece, std::uint64_t start, std::uint64_t from,
+                      std::uint64_t to) {
+  const std::uint64_t end = start + piece.size();
+  const std::uint64_t lo = std::max(start, from);
+  const std::uint64_t hi = std::min(end, to);
+  if (lo >= hi) return {};
+  return piece.substr(static_cast<std::size_t>(lo - start), static_cast<std::size_t>(hi - lo));
+}
+
+}  // namespace
+
+std::string PageSource(SiteHost& host, const std::string& name, const std::string& title) {
+  const std::uint64_t state_id = host.Db().StateId();
+  if (state_id == 0) return {};
+  const SiteState& state = host.State();
+  std::string key;
+  Add(key, std::to_string(state_id));
+  Add(key, name);
+  Add(key, title);
+  const DateTime today = host.Now().Now();
+  AddNumber(key, today.year);
+  AddNumber(key, today.month);
+  AddNumber(key, today.day);
+  Add(key, state.sWorkDir);
+  Add(key, state.sPrefix);
+  Add(key, state.sWebNote);
+  AddNumber(key, state.iTypes);
+  for (const std::string& type : state.sTypes) Add(key, type);
+  for (std::int32_t id : state.lTypeIDs) AddNumber(key, id);
+  for (std::size_t i = 0; i < state.iMonth.size(); ++i) {
+    AddNumber(key, state.iMonth[i]);
+    AddNumber(key, state.lYear[i]);
+  }
+  AddNumber(key, state.iSort);
+  AddNumber(key, state.bBold ? 1 : 0);
+  AddNumber(key, state.bShowLE ? 1 : 0);
+  for (const std::string& field : state.sFields) Add(key, field);
+  Add(key, state.MapServerBase);
+  Add(key, host.GeneralDatePattern());
+  for (const std::string& month : host.MonthNames()) Add(key, month);
+  Add(key, host.MapServiceAddress());
+  Add(key, host.AppDir());
+  Add(key, host.ComputerName());
+  Add(key, host.VersionText());
+  return key;
+}
+
+bool PageMemo::Rewrite(SiteHost& host, const std::string& name, const std::string& title,
+                       const std::string& made_from) {
+  if (made_from.empty()) return false;
+  const auto found = pages_.find(name);
+  if (found == pages_.end()) return false;
+  if (found->second.made_from != made_from) {
+    pages_.erase(found);
+    return false;
+  }
+  const Kept kept = found->second;
+  pages_.erase(found);  // known again only once written whole
+
+  FileSystem& files = host.Files();
+  PageFile page(files);
+  if (!OpeniFF(host.State(), page, name).ok() || page.Target() != kept.saved.file) return false;
+  if (files.Identity(kept.saved.file) != kept.identity) return false;
+
+  const std::uint64_t line_at = kept.saved.at;
+  const std::uint64_t line_end = line_at + kept.saved.line.size();
+  const std::string line = PreparedLineOf(title, host.Now().Now());
+  std::string old_line;
+  std::uint64_t read = 0;
+  const Status copied = files.ReadPieces(kept.saved.file, [&](std::string_view piece) -> Status {
+    const std::uint64_t start = read;
+    read += piece.size();
+    if (read > kept.identity.size) return Error(ErrorCode::kIo, "longer than it was written");
+    VANTREL_RETURN_IF_ERROR(page.Write(Part(piece, start, 0, line_at)));
+    old_line += Part(piece, start, line_at, line_end);
+    if (start < line_end && read >= line_end) {
+      // The stamp line is where it was written, or the file is not the page it was.
+      if (old_line != kept.saved.line) return Error(ErrorCode::kIo, "not the page written");
+      VANTREL_RETURN_IF_ERROR(page.Write(line));
+    }
+    VANTREL_RETURN_IF_ERROR(page.Write(Part(piece, start, line_end, kept.identity.size)));
+    host.DoEvents();
+    return Status::Ok();
+  });
+  if (!copied.ok() || read != kept.identity.size || read < line_end) return false;
+  if (files.Identity(kept.saved.file) != kept.identity) return false;
+  if (!page.Close().ok()) return false;
+
+  SavedPage saved = kept.saved;
+  saved.line = line;
+  Keep(host, name, kept.made_from, std::move(saved));
+  return true;
+}
+
+void PageMemo::Keep(SiteHost& host, const std::string& name, std::string made_from,
+                    SavedPage saved) {
+  std::optional<FileIdentity> identity = host.Files().Identity(saved.file);
+  if (made_from.empty() || !identity) {
+    pages_.erase(name);
+    return;
+  }
+  pages_[name] = Kept{std::move(made_from), std::move(saved), *identity};
+}
+
+Status WriteTablePage(SiteHost& host, PageMemo* memo, const std::string& name,
+                      const std::string& title, const std::function<Status()>& build) {
+  if (memo == nullptr) {
+    VANTREL_RETURN_IF_ERROR(build());
+    return SaveArray(host, name, title);
+  }
+  std::string made_from = PageSource(host, name, title);
+  if (memo->Rewrite(host, name, title, made_from)) return Status::Ok();
+  Status built = build();
+  SavedPage saved;
+  if (built.ok()) built = SaveArray(host, name, title, &saved);
+  if (!built.ok()) {
+    memo->Forget(name);
+    return built;
+  }
+  memo->Keep(host, name, std::move(made_from), std::move(saved));
+  return Status::Ok();
+}
+
+}  // namespace vantrel::site
