@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "mapfeed/document_memo.h"
 #include "mapfeed/google_earth.h"
 #include "mapfeed/section_memo.h"
 #include "seams/map_writers.h"
@@ -31,9 +32,13 @@ class EarthWriters : public vantrel::MapWriters {
   }
 
  private:
+  // What document |kind| built with |mode| is made from, with the database open.
+  std::string Source(DocumentMemo::Kind kind, std::int16_t mode);
+
   MapPlace place_;
   MapShared shared_;
   SectionMemo sections_;  // from the local document to the incident map of one cycle
+  DocumentMemo documents_;  // from cycle to cycle
   std::string upload_;
 };
 

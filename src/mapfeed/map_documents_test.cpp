@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -809,10 +810,85 @@ TEST_F(BuildEarthTest, NoSectionIsCarriedIntoTheNextCycle) {
   EarthWriters writers(reads.Place(rig));
   for (int cycle = 1; cycle <= 2; ++cycle) {
     SCOPED_TRACE(cycle);
+    // Gone documents are built again, from the same state.
+    std::filesystem::remove(rig.Path("Korvex_Local_ABC.kml"));
+    std::filesystem::remove(rig.Path("Korvex_ABC.kml"));
     ASSERT_TRUE(writers.BuildEarthLocal(2).ok());
     ASSERT_TRUE(writers.BuildEarthFile(2).ok());
     EXPECT_EQ(cycle, reads.incidents.cuts());
     EXPECT_EQ(cycle, reads.strikes.cuts());
+  }
+}
+
+// A cycle whose documents would come out byte for byte as the files already in the program
+// folder leaves those files as they are, and still names the incident map for its upload.
+// Any change to what they are made from, or to the files themselves, builds them again as a
+// first build would.
+TEST_F(BuildEarthTest, ADocumentThatWouldComeOutAsItsFileIsLeftAsItIs) {
+  const MapFixture f = SharedSectionsFixture();
+  MapFixture changed = f;
+  changed.Incident(3, Text("47"), Text("122"));
+  using Between = std::function<void(MapRig&, EarthWriters&)>;
+  struct Case {
+    const char* name;
+    Between between;  // the two cycles
+    int reads;        // of the incidents and of the strikes, by the second cycle
+  };
+  const Case cases[] = {
+      {"nothing changed", [](MapRig&, EarthWriters&) {}, 0},
+      {"a minute later", [](MapRig& rig, EarthWriters&) { rig.clock.AdvanceSeconds(60); }, 0},
+      {"a day later", [](MapRig& rig, EarthWriters&) { rig.clock.AdvanceSeconds(24 * 3600); }, 1},
+      {"the file changed",
+       [&](MapRig& rig, EarthWriters&) {
+         ASSERT_TRUE(jet_writer::WriteDatabase(changed.db, rig.Path("Korvex.mdb")).ok());
+       },
+       1},
+      {"another date form",
+       [](MapRig& rig, EarthWriters& writers) {
+         writers.Reconfigure(rig.app_dir, "https://maps.example.test", "dd.mm.yyyy hh:nn:ss");
+       },
+       1},
+      {"the local document is gone",
+       [](MapRig& rig, EarthWriters&) { std::filesystem::remove(rig.Path("Korvex_Local_ABC.kml")); }, 1},
+      {"the incident map was written over",
+       [](MapRig& rig, EarthWriters&) {
+         std::ofstream(rig.Path("Korvex_ABC.kml"), std::ios::binary | std::ios::app) << "x";
+       },
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MapRig rig(f);
+    CountedReads reads(*rig.db);
+    EarthWriters writers(reads.Place(rig));
+    ASSERT_TRUE(writers.BuildEarthLocal(2).ok());
+    ASSERT_TRUE(writers.BuildEarthFile(2).ok());
+    const auto before = rig.files.Identity(rig.Path("Korvex_ABC.kml"));
+    c.between(rig, writers);
+    const int incidents = reads.incidents.cuts();
+    const int strikes = reads.strikes.cuts();
+    ASSERT_TRUE(writers.BuildEarthLocal(2).ok());
+    ASSERT_TRUE(writers.BuildEarthFile(2).ok());
+    EXPECT_EQ(c.reads, reads.incidents.cuts() - incidents);
+    EXPECT_EQ(c.reads, reads.strikes.cuts() - strikes);
+    EXPECT_EQ("Korvex_ABC.kml", writers.MapFileName());
+    if (c.reads == 0) {
+      EXPECT_EQ(before, rig.files.Identity(rig.Path("Korvex_ABC.kml")));
+    }
+    const std::string local = rig.Read("Korvex_Local_ABC.kml");
+    const std::string incident_map = rig.Read("Korvex_ABC.kml");
+
+    // What a first build writes now.
+    EarthWriters fresh(reads.Place(rig));
+    fresh.Reconfigure(rig.app_dir, "https://maps.example.test",
+                      std::string(c.name) == "another date form" ? "dd.mm.yyyy hh:nn:ss"
+                                                                 : "m/d/yyyy h:nn:ss AM/PM");
+    std::filesystem::remove(rig.Path("Korvex_Local_ABC.kml"));
+    std::filesystem::remove(rig.Path("Korvex_ABC.kml"));
+    ASSERT_TRUE(fresh.BuildEarthLocal(2).ok());
+    ASSERT_TRUE(fresh.BuildEarthFile(2).ok());
+    EXPECT_EQ(rig.Read("Korvex_Local_ABC.kml"), local);
+    EXPECT_EQ(rig.Read("Korvex_ABC.kml"), incident_map);
   }
 }
 

@@ -1,0 +1,62 @@
+// DocumentMemo: map documents left as they are when they would come out the same.
+
+#include "mapfeed/document_memo.h"
+
+#include <utility>
+
+#include "mapfeed/map_file.h"
+#include "site/site_file_name.h"
+
+namespace GoogleEarth {
+namespace {
+
+// Appends |text| with its length before it, so no two lists of texts give the same key.
+void Add(std::string& key, const std::string& text) {
+  key += std::to_string(text.size());
+  key += ':';
+  key += text;
+}
+
+std::optional<vantrel::FileIdentity> IdentityOf(const MapPlace& place, const MapShared& shared) {
+  if (shared.MapFileName.empty()) return std::nullopt;
+  return place.files.Identity(vantrel::site::SitePath(MapPath(place.AppDir, shared.MapFileName)));
+}
+
+}  // namespace
+
+std::string DocumentSource(const MapPlace& place, DocumentMemo::Kind kind, std::int16_t selection) {
+  const std::uint64_t state_id = place.db.StateId();
+  if (state_id == 0) return {};
+  const vantrel::DateTime today = place.clock.Now();
+  std::string key;
+  Add(key, std::to_string(state_id));
+  Add(key, std::to_string(static_cast<int>(kind)));
+  Add(key, std::to_string(selection));
+  Add(key, std::to_string(today.year) + "-" + std::to_string(today.month) + "-" +
+               std::to_string(today.day));
+  Add(key, place.AppDir);
+  Add(key, place.MapServiceAddress);
+  Add(key, place.GeneralDatePattern);
+  return key;
+}
+
+bool DocumentMemo::Unchanged(const MapPlace& place, Kind kind, const std::string& made_from,
+                             MapShared& shared) const {
+  const std::optional<Kept>& kept = kept_[kind];
+  if (made_from.empty() || !kept || kept->made_from != made_from) return false;
+  if (IdentityOf(place, kept->shared) != kept->identity) return false;
+  shared = kept->shared;
+  return true;
+}
+
+void DocumentMemo::Keep(const MapPlace& place, Kind kind, std::string made_from,
+                        const MapShared& shared) {
+  std::optional<vantrel::FileIdentity> identity = IdentityOf(place, shared);
+  if (made_from.empty() || !identity) {
+    kept_[kind].reset();
+    return;
+  }
+  kept_[kind] = Kept{std::move(made_from), shared, *identity};
+}
+
+}  // namespace GoogleEarth
