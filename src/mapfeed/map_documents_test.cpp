@@ -828,32 +828,30 @@ TEST_F(BuildEarthTest, ADocumentThatWouldComeOutAsItsFileIsLeftAsItIs) {
   const MapFixture f = SharedSectionsFixture();
   MapFixture changed = f;
   changed.Incident(3, Text("47"), Text("122"));
-  using Between = std::function<void(MapRig&, EarthWriters&)>;
+  constexpr const char* kAddress = "https://maps.example.test";
+  constexpr const char* kDateForm = "m/d/yyyy h:nn:ss AM/PM";
   struct Case {
     const char* name;
-    Between between;  // the two cycles
-    int reads;        // of the incidents and of the strikes, by the second cycle
+    std::function<void(MapRig&)> between;  // the two cycles
+    int reads;                             // of the incidents and of the strikes, by the second cycle
+    std::int16_t mode = 2;                 // of the second cycle
+    const char* address = kAddress;        // the settings of the second cycle
+    const char* date_form = kDateForm;
   };
   const Case cases[] = {
-      {"nothing changed", [](MapRig&, EarthWriters&) {}, 0},
-      {"a minute later", [](MapRig& rig, EarthWriters&) { rig.clock.AdvanceSeconds(60); }, 0},
-      {"a day later", [](MapRig& rig, EarthWriters&) { rig.clock.AdvanceSeconds(24 * 3600); }, 1},
+      {"nothing changed", [](MapRig&) {}, 0},
+      {"a minute later", [](MapRig& rig) { rig.clock.AdvanceSeconds(60); }, 0},
+      {"a day later", [](MapRig& rig) { rig.clock.AdvanceSeconds(24 * 3600); }, 1},
       {"the file changed",
-       [&](MapRig& rig, EarthWriters&) {
-         ASSERT_TRUE(jet_writer::WriteDatabase(changed.db, rig.Path("Korvex.mdb")).ok());
-       },
+       [&](MapRig& rig) { ASSERT_TRUE(jet_writer::WriteDatabase(changed.db, rig.Path("Korvex.mdb")).ok()); },
        1},
-      {"another date form",
-       [](MapRig& rig, EarthWriters& writers) {
-         writers.Reconfigure(rig.app_dir, "https://maps.example.test", "dd.mm.yyyy hh:nn:ss");
-       },
-       1},
+      {"another selection", [](MapRig&) {}, 1, 3},
+      {"another map service", [](MapRig&) {}, 1, 2, "https://other.example.test"},
+      {"another date form", [](MapRig&) {}, 1, 2, kAddress, "dd.mm.yyyy hh:nn:ss"},
       {"the local document is gone",
-       [](MapRig& rig, EarthWriters&) { std::filesystem::remove(rig.Path("Korvex_Local_ABC.kml")); }, 1},
+       [](MapRig& rig) { std::filesystem::remove(rig.Path("Korvex_Local_ABC.kml")); }, 1},
       {"the incident map was written over",
-       [](MapRig& rig, EarthWriters&) {
-         std::ofstream(rig.Path("Korvex_ABC.kml"), std::ios::binary | std::ios::app) << "x";
-       },
+       [](MapRig& rig) { std::ofstream(rig.Path("Korvex_ABC.kml"), std::ios::binary | std::ios::app) << "x"; },
        1},
   };
   for (const Case& c : cases) {
@@ -864,11 +862,12 @@ TEST_F(BuildEarthTest, ADocumentThatWouldComeOutAsItsFileIsLeftAsItIs) {
     ASSERT_TRUE(writers.BuildEarthLocal(2).ok());
     ASSERT_TRUE(writers.BuildEarthFile(2).ok());
     const auto before = rig.files.Identity(rig.Path("Korvex_ABC.kml"));
-    c.between(rig, writers);
+    c.between(rig);
+    writers.Reconfigure(rig.app_dir, c.address, c.date_form);
     const int incidents = reads.incidents.cuts();
     const int strikes = reads.strikes.cuts();
-    ASSERT_TRUE(writers.BuildEarthLocal(2).ok());
-    ASSERT_TRUE(writers.BuildEarthFile(2).ok());
+    ASSERT_TRUE(writers.BuildEarthLocal(c.mode).ok());
+    ASSERT_TRUE(writers.BuildEarthFile(c.mode).ok());
     EXPECT_EQ(c.reads, reads.incidents.cuts() - incidents);
     EXPECT_EQ(c.reads, reads.strikes.cuts() - strikes);
     EXPECT_EQ("Korvex_ABC.kml", writers.MapFileName());
@@ -880,13 +879,11 @@ TEST_F(BuildEarthTest, ADocumentThatWouldComeOutAsItsFileIsLeftAsItIs) {
 
     // What a first build writes now.
     EarthWriters fresh(reads.Place(rig));
-    fresh.Reconfigure(rig.app_dir, "https://maps.example.test",
-                      std::string(c.name) == "another date form" ? "dd.mm.yyyy hh:nn:ss"
-                                                                 : "m/d/yyyy h:nn:ss AM/PM");
+    fresh.Reconfigure(rig.app_dir, c.address, c.date_form);
     std::filesystem::remove(rig.Path("Korvex_Local_ABC.kml"));
     std::filesystem::remove(rig.Path("Korvex_ABC.kml"));
-    ASSERT_TRUE(fresh.BuildEarthLocal(2).ok());
-    ASSERT_TRUE(fresh.BuildEarthFile(2).ok());
+    ASSERT_TRUE(fresh.BuildEarthLocal(c.mode).ok());
+    ASSERT_TRUE(fresh.BuildEarthFile(c.mode).ok());
     EXPECT_EQ(rig.Read("Korvex_Local_ABC.kml"), local);
     EXPECT_EQ(rig.Read("Korvex_ABC.kml"), incident_map);
   }

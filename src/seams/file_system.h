@@ -45,11 +45,17 @@ class AtomicFile {
   virtual FileStep FailedStep() const = 0;
 };
 
-// Tells one written version of a file from another: its size and the time it was last
-// written, to the file system's finest unit. A file written again gets another identity.
+// Tells one written version of a file from another: which file it is on which volume, its
+// size, and when it was last written and when its entry last changed, to the file system's
+// finest unit. A file put in its place (as every whole-file write does) is another file; one
+// written over in place keeps its number but gets a new change time, which no program can
+// set back.
 struct FileIdentity {
+  std::uint64_t volume = 0;
+  std::uint64_t file = 0;
   std::uint64_t size = 0;
   std::int64_t written = 0;
+  std::int64_t changed = 0;
   bool operator==(const FileIdentity&) const = default;
 };
 

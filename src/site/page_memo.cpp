@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "common/date_time.h"
 #include "common/number_text.h"
@@ -14,7 +15,8 @@
 namespace vantrel::site {
 namespace {
 
-// Appends |text| with its length before it, so no two lists of texts give the same key.
+// Appends |text| with its length before it; lists go with their count before them, so no
+// two sets of inputs give the same key.
 void Add(std::string& key, std::string_view text) {
   key += IntText(static_cast<std::int64_t>(text.size()));
   key += ':';
@@ -51,7 +53,9 @@ std::string PageSource(SiteHost& host, const std::string& name, const std::strin
   Add(key, state.sPrefix);
   Add(key, state.sWebNote);
   AddNumber(key, state.iTypes);
+  AddNumber(key, static_cast<std::int64_t>(state.sTypes.size()));
   for (const std::string& type : state.sTypes) Add(key, type);
+  AddNumber(key, static_cast<std::int64_t>(state.lTypeIDs.size()));
   for (std::int32_t id : state.lTypeIDs) AddNumber(key, id);
   for (std::size_t i = 0; i < state.iMonth.size(); ++i) {
     AddNumber(key, state.iMonth[i]);
@@ -60,10 +64,13 @@ std::string PageSource(SiteHost& host, const std::string& name, const std::strin
   AddNumber(key, state.iSort);
   AddNumber(key, state.bBold ? 1 : 0);
   AddNumber(key, state.bShowLE ? 1 : 0);
+  AddNumber(key, static_cast<std::int64_t>(state.sFields.size()));
   for (const std::string& field : state.sFields) Add(key, field);
   Add(key, state.MapServerBase);
   Add(key, host.GeneralDatePattern());
-  for (const std::string& month : host.MonthNames()) Add(key, month);
+  const std::vector<std::string> months = host.MonthNames();
+  AddNumber(key, static_cast<std::int64_t>(months.size()));
+  for (const std::string& month : months) Add(key, month);
   Add(key, host.MapServiceAddress());
   Add(key, host.AppDir());
   Add(key, host.ComputerName());

@@ -28,6 +28,8 @@ DispatchFixture Fixture() {
   f.Incident({.id = 1, .date = {2026, 1, 11, 9, 0, 0}, .name = "Chest pain", .type = 3});
   f.Incident({.id = 2, .date = {2026, 1, 10, 14, 0, 0}, .name = "Grass fire", .type = 2});
   f.Incident({.id = 3, .date = {2025, 12, 20, 14, 0, 0}, .name = "Brush fire", .type = 2});
+  // On the recent page on the 12th, not on the 13th.
+  f.Incident({.id = 5, .date = {2026, 1, 8, 12, 0, 0}, .name = "Smoke report", .type = 3});
   f.status.rows = {{std::int64_t{2}, std::string("ENRT")}};
   f.idl.rows = {{std::int64_t{10}, std::string("ST10"), std::string("Station 10")}};
   f.resource.rows = {{std::string("E1"), std::string("Engine 1"), std::int64_t{1}, std::int64_t{10},
@@ -129,6 +131,81 @@ TEST_F(PageMemoTest, APageDueAgainIsMadeFromItsFileOnlyWhenItWouldComeOutTheSame
     db_.reset();
     for (const auto& entry : std::filesystem::directory_iterator(work_))
       std::filesystem::remove(entry.path());
+  }
+}
+
+// Made from its file in pieces of any size, wherever they end, the page is the one a build
+// writes. A file that ends early, or that is written over in place (its time put back) before
+// or while it is read, is not used: the page is built.
+TEST_F(PageMemoTest, APageIsMadeFromItsFileOnlyWhenTheWholeFileIsAsItWasWritten) {
+  const auto file = work_ / "KXTSTrecent.htm";
+  // Writes one cell of the page over in place, with its time put back.
+  const auto edit = [file] {
+    const auto written = std::filesystem::last_write_time(file);
+    std::fstream page(file, std::ios::binary | std::ios::in | std::ios::out);
+    page.seekp(-40, std::ios::end);
+    page << "x";
+    page.close();
+    std::filesystem::last_write_time(file, written);
+  };
+  struct Case {
+    const char* name;
+    std::function<void(std::size_t stamp_at)> between;  // the two cycles
+    bool made_from_file;
+  };
+  const Case cases[] = {
+      {"pieces of one byte", [&](std::size_t) { host_.files.read_piece = 1; }, true},
+      {"pieces of seven bytes", [&](std::size_t) { host_.files.read_piece = 7; }, true},
+      {"a piece ending inside the stamp line",
+       [&](std::size_t stamp_at) { host_.files.read_piece = stamp_at + 20; }, true},
+      {"the file ends before the stamp line",
+       [&](std::size_t stamp_at) {
+         host_.files.read_piece = 16;
+         host_.files.read_on = [stamp_at](std::size_t read) { return read < stamp_at; };
+       },
+       false},
+      {"the file ends after the stamp line",
+       [&](std::size_t stamp_at) {
+         host_.files.read_piece = 16;
+         host_.files.read_on = [stamp_at](std::size_t read) { return read < stamp_at + 100; };
+       },
+       false},
+      {"written over in place", [&](std::size_t) { edit(); }, false},
+      {"written over in place while read",
+       [&](std::size_t) {
+         host_.files.read_piece = 64;
+         host_.files.read_on = [&edit, done = false](std::size_t) mutable {
+           if (!done) edit();
+           done = true;
+           return true;
+         };
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open(Fixture());
+    host_.clock().Set(DateTime{2026, 1, 12, 8, 0, 0});
+    state().sFields = {"", "Date/Time", "Inc#/Fiscal", "Name", "Type"};
+    PageMemo memo;
+    ASSERT_TRUE(Handle(host_, 2, &memo).ok());
+    ASSERT_GT(Page("recent").size(), 1000U);
+    host_.clock().AdvanceSeconds(60);
+    c.between(Page("recent").find("<p align=\"center\">Recent Incidents   (Prepared"));
+    test_support::CutShortDb counted(*db_, "SELECT", 1 << 30);
+    host_.SetDb(&counted);
+    ASSERT_TRUE(Handle(host_, 2, &memo).ok());
+    EXPECT_EQ(c.made_from_file, counted.cuts() == 0);
+    host_.files.read_piece = 0;
+    host_.files.read_on = nullptr;
+    const std::string page = Page("recent");
+
+    host_.SetDb(db_.get());
+    ASSERT_TRUE(Handle(host_, 2).ok());
+    EXPECT_EQ(Page("recent"), page);
+    EXPECT_EQ((std::vector<std::string>{"KXTSTrecent.htm"}), test_support::FileNames(work_));
+    db_.reset();
+    std::filesystem::remove(file);
   }
 }
 

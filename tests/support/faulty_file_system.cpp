@@ -43,4 +43,21 @@ Result<std::unique_ptr<AtomicFile>> FaultyFileSystem::CreateAtomic(const std::fi
   return std::unique_ptr<AtomicFile>(std::make_unique<FaultyFile>(std::move(real).value(), fault));
 }
 
+Status FaultyFileSystem::ReadPieces(const std::filesystem::path& path,
+                                    const std::function<Status(std::string_view)>& each) {
+  if (read_piece == 0 && !read_on) return real_.ReadPieces(path, each);
+  std::size_t read = 0;
+  bool ended = false;
+  return real_.ReadPieces(path, [&](std::string_view piece) -> Status {
+    const std::size_t size = read_piece == 0 ? piece.size() : read_piece;
+    for (std::size_t at = 0; at < piece.size() && !ended; at += size) {
+      const std::string_view part = piece.substr(at, size);
+      VANTREL_RETURN_IF_ERROR(each(part));
+      read += part.size();
+      if (read_on && !read_on(read)) ended = true;
+    }
+    return Status::Ok();
+  });
+}
+
 }  // namespace vantrel::test_support

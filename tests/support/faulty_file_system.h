@@ -20,10 +20,14 @@ class FaultyFileSystem final : public FileSystem {
 
   Result<std::unique_ptr<AtomicFile>> CreateAtomic(const std::filesystem::path& target) override;
   Result<std::string> ReadFile(const std::filesystem::path& path) override { return real_.ReadFile(path); }
+  // When not 0, ReadPieces hands a file out in pieces of at most this many bytes.
+  std::size_t read_piece = 0;
+  // When set, called after each piece ReadPieces handed out, with the bytes handed out so
+  // far; false ends the read there, as if the file ended.
+  std::function<bool(std::size_t read)> read_on;
+
   Status ReadPieces(const std::filesystem::path& path,
-                    const std::function<Status(std::string_view)>& each) override {
-    return real_.ReadPieces(path, each);
-  }
+                    const std::function<Status(std::string_view)>& each) override;
   std::optional<FileIdentity> Identity(const std::filesystem::path& path) override {
     return real_.Identity(path);
   }

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "platform/files/atomic_writer.h"
+#include "platform/files/file_identity.h"
 
 namespace vantrel::files {
 namespace fs = std::filesystem;
@@ -54,14 +55,7 @@ Status RealFileSystem::ReadPieces(const fs::path& path,
 }
 
 std::optional<FileIdentity> RealFileSystem::Identity(const fs::path& path) {
-  std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) return std::nullopt;
-  const std::uintmax_t size = fs::file_size(path, ec);
-  if (ec) return std::nullopt;
-  const auto written = fs::last_write_time(path, ec);
-  if (ec) return std::nullopt;
-  return FileIdentity{static_cast<std::uint64_t>(size),
-                      static_cast<std::int64_t>(written.time_since_epoch().count())};
+  return IdentityOf(path);
 }
 
 Result<std::vector<std::string>> RealFileSystem::ListFolder(const fs::path& folder) {
