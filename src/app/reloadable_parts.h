@@ -37,8 +37,12 @@ class ReloadableDb final : public DispatchDb {
   void Close() override { db_->Close(); }
   Status BeginCycle(const std::vector<std::string>& tables) override { return db_->BeginCycle(tables); }
   void EndCycle() override { db_->EndCycle(); }
-  // A replaced database never reaches a state number the previous one gave.
-  std::uint64_t StateId() const override { return (generation_ << 40) | db_->StateId(); }
+  // A replaced database never reaches a state number the previous one gave; no state is 0
+  // whatever the generation.
+  std::uint64_t StateId() const override {
+    const std::uint64_t state = db_->StateId();
+    return state == 0 ? 0 : (generation_ << 40) | state;
+  }
 
  private:
   std::unique_ptr<DispatchDb> db_;
