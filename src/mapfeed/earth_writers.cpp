@@ -11,7 +11,7 @@ std::string EarthWriters::Source(DocumentMemo::Kind kind, std::int16_t mode) {
   return made_from;
 }
 
-// A document that would come out as its file already is is left as it is. Otherwise the
+// A document that would come out the same as its file is left as it is. Otherwise the
 // cycle builds the local document first and the incident map second: the first keeps its
 // incident and lightning sections, the second takes them, and nothing is held into the next
 // cycle, which may load a new state of the database beside it.

@@ -64,7 +64,8 @@ Status BuiltPage(SiteHost& host, Status (*build)(SiteHost&), const std::string& 
   return host.SendFile(name);
 }
 
-// A table page: the builder fills the grid, SaveArray writes it, then its upload.
+// A table page: made from its previous file when |pages| has it from the same inputs, else
+// the builder fills the grid and SaveArray writes it; then its upload.
 Status GridPage(SiteHost& host, PageMemo* pages, const std::function<Status()>& build,
                 const std::string& name, const std::string& title) {
   VANTREL_RETURN_IF_ERROR(WriteTablePage(host, pages, name, title, build));
