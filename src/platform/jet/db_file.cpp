@@ -44,50 +44,7 @@ Result<std::optional<std::uint64_t>> HashOf(DbFileHandle& file, std::int64_t siz
   return std::optional<std::uint64_t>(hash.Value());
 }
 
-std::uint64_t Word(const char* at) {
-  std::uint64_t w;
-  std::memcpy(&w, at, sizeof w);
-  return w;
-}
-
-// Each lane takes in its word multiplied, then turns by 31 bits and is multiplied again: a
-// multiplication carries bits only upwards, and the turn brings the high ones back down, so
-// a change in any bit of a word reaches every bit of the lane within two words. Four lanes
-// keep the multiplications from waiting on each other.
-constexpr std::uint64_t kStep = 0x9FB21C651E98DF25u;
-constexpr std::uint64_t kTake = 0xC2B2AE3D27D4EB4Fu;
-
-std::uint64_t Step(std::uint64_t lane, std::uint64_t word) {
-  lane += word * kTake;
-  lane = (lane << 31) | (lane >> 33);
-  return lane * kStep;
-}
-
 }  // namespace
-
-void ContentHash::Add(std::string_view bytes) {
-  const char* at = bytes.data();
-  std::size_t left = bytes.size();
-  length_ += left;
-  for (; left >= 32; at += 32, left -= 32) {
-    for (int lane = 0; lane < 4; ++lane) lanes_[lane] = Step(lanes_[lane], Word(at + 8 * lane));
-  }
-  // The last piece's tail, padded with zeros (the length tells it from real zeros).
-  if (left > 0) {
-    char block[32] = {};
-    std::memcpy(block, at, left);
-    for (int lane = 0; lane < 4; ++lane) lanes_[lane] = Step(lanes_[lane], Word(block + 8 * lane));
-  }
-}
-
-std::uint64_t ContentHash::Value() const {
-  std::uint64_t value = length_;
-  for (const std::uint64_t lane : lanes_) {
-    value = Step(value, lane);
-    value ^= value >> 29;
-  }
-  return value;
-}
 
 Status KeptChanging(const std::string& path, int attempts) {
   return Status(ErrorCode::kIo,

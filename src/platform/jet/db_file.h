@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/content_hash.h"
 #include "common/status.h"
 #include "platform/jet/jet_format.h"
 
@@ -58,21 +59,7 @@ struct FileImage {
 // read as zeros.
 void ReleaseImageBytes(const FileImage& image, std::size_t offset, std::size_t size);
 
-// The hash of a file's content: the same bytes give the same value in one run of the
-// program (nothing stores it); a change gives another, but for a chance of about one in
-// 2^64 (not against a writer that means to collide: the writer is the dispatch product).
-class ContentHash {
- public:
-  // The next |bytes| of the content: pieces a multiple of kPiece bytes long, but the last.
-  void Add(std::string_view bytes);
-  std::uint64_t Value() const;
-
-  static constexpr std::size_t kPiece = 1 << 20;
-
- private:
-  std::uint64_t lanes_[4] = {0x9E3779B97F4A7C15u, 0xC2B2AE3D27D4EB4Fu, 0x165667B19E3779F9u, 0x27D4EB2F165667C5u};
-  std::uint64_t length_ = 0;
-};
+using vantrel::ContentHash;
 
 // The ContentHash of the whole file |path| as it is now, read in pieces; nullopt when the
 // file got shorter while it was read. Fails as ReadFileIdentity does.
