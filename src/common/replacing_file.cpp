@@ -13,6 +13,7 @@ Status ReplacingFile::Open(const std::filesystem::path& target) {
                                            kind_ + " " + target_.string() + " is still open");
   target_ = target;
   written_ = 0;
+  content_ = ContentHash();
   Result<std::unique_ptr<AtomicFile>> file = files_.CreateAtomic(target);
   if (!file.ok())
     return Error(ErrorCode::kIo,
@@ -27,6 +28,7 @@ Status ReplacingFile::Write(std::string_view text) {
   Status written = file_->Write(text);
   if (written.ok()) {
     written_ += text.size();
+    content_.Add(text);
     return written;
   }
   Abandon();

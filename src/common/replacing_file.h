@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/content_hash.h"
 #include "common/status.h"
 #include "seams/file_system.h"
 
@@ -43,8 +44,9 @@ class ReplacingFile {
   void Abandon();
 
   bool IsOpen() const { return file_ != nullptr; }
-  // Bytes written since Open().
+  // Bytes written since Open(), and their ContentHash.
   std::uint64_t Written() const { return written_; }
+  std::uint64_t Content() const { return content_.Value(); }
   const std::filesystem::path& Target() const { return target_; }
 
  private:
@@ -53,6 +55,7 @@ class ReplacingFile {
   std::unique_ptr<AtomicFile> file_;
   std::filesystem::path target_;
   std::uint64_t written_ = 0;
+  ContentHash content_;
 };
 
 }  // namespace vantrel

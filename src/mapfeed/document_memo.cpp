@@ -2,8 +2,10 @@
 
 #include "mapfeed/document_memo.h"
 
+#include <string_view>
 #include <utility>
 
+#include "common/content_hash.h"
 #include "mapfeed/map_file.h"
 #include "site/site_file_name.h"
 
@@ -45,6 +47,15 @@ bool DocumentMemo::Unchanged(const MapPlace& place, Kind kind, const std::string
   const std::optional<Kept>& kept = kept_[kind];
   if (made_from.empty() || !kept || kept->made_from != made_from) return false;
   if (IdentityOf(place, kept->shared) != kept->identity) return false;
+  // Every byte as it was written: a file system's times need not show an edit.
+  vantrel::ContentHash content;
+  const vantrel::Status read = place.files.ReadPieces(
+      vantrel::site::SitePath(MapPath(place.AppDir, kept->shared.MapFileName)),
+      [&](std::string_view piece) {
+        content.Add(piece);
+        return vantrel::Status::Ok();
+      });
+  if (!read.ok() || content.Value() != kept->shared.MapContent) return false;
   shared = kept->shared;
   return true;
 }

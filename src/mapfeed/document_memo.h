@@ -7,7 +7,8 @@
 // state of the file, or settings read anew, is another), the day of the clock (the
 // incidents' and the strikes' windows count back whole days from it), the selection, and
 // the place's folder, map service address and date form. A section that comes to read
-// anything else must add it to DocumentSource. Only the file's identity is kept.
+// anything else must add it to DocumentSource. Only the file's identity and the ContentHash
+// of its bytes are kept; the file is read once per cycle to check them.
 
 #include <array>
 #include <cstdint>
@@ -22,8 +23,8 @@ namespace GoogleEarth {
 class DocumentMemo {
  public:
   enum Kind { kLocal = 0, kIncidents = 1 };
-  // True when document |kind| was last written whole from |made_from| and its file is
-  // still as it was written then; |shared| then gets what that build left in it. An empty
+  // True when document |kind| was last written whole from |made_from| and its file still
+  // holds every byte written then; |shared| then gets what that build left in it. An empty
   // |made_from| never matches.
   bool Unchanged(const MapPlace& place, Kind kind, const std::string& made_from, MapShared& shared) const;
   // Document |kind| was just written whole from |made_from|, leaving |shared|.

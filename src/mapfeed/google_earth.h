@@ -50,6 +50,8 @@ struct MapShared {
   // The parameter QNMSvr: the public base address of the map-feed server, for the menu
   // page's incident-map link. Only set once a build has read it.
   std::string MapServerBase;
+  // The ContentHash of the document the last build finished writing.
+  std::uint64_t MapContent = 0;
 };
 
 // Writes Korvex.kml: a folder with one network link to the local map document.

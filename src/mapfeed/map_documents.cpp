@@ -45,6 +45,7 @@ Status BuildEarth(const MapPlace& place, std::int16_t selection, MapKind kind, M
   if (!written.ok()) return written.WithContext(failed);
   file.Line(0, "</Document>");
   file.Line(0, "</kml>");
+  shared.MapContent = file.Content();
   return file.Close().WithContext(failed);
 }
 

@@ -837,6 +837,7 @@ TEST_F(BuildEarthTest, ADocumentThatWouldComeOutAsItsFileIsLeftAsItIs) {
     std::int16_t mode = 2;                 // of the second cycle
     const char* address = kAddress;        // the settings of the second cycle
     const char* date_form = kDateForm;
+    bool no_times = false;  // a file system that keeps no times of its files
   };
   const Case cases[] = {
       {"nothing changed", [](MapRig&) {}, 0},
@@ -853,10 +854,17 @@ TEST_F(BuildEarthTest, ADocumentThatWouldComeOutAsItsFileIsLeftAsItIs) {
       {"the incident map was written over",
        [](MapRig& rig) { std::ofstream(rig.Path("Korvex_ABC.kml"), std::ios::binary | std::ios::app) << "x"; },
        1},
+      {"nothing changed, on a file system that keeps no times", [](MapRig&) {}, 0, 2, kAddress, kDateForm, true},
+      {"the incident map was written over in place, on a file system that keeps no times",
+       [](MapRig& rig) {
+         std::fstream(rig.Path("Korvex_ABC.kml"), std::ios::binary | std::ios::in | std::ios::out).seekp(60) << "x";
+       },
+       1, 2, kAddress, kDateForm, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     MapRig rig(f);
+    rig.files.no_times = c.no_times;
     CountedReads reads(*rig.db);
     EarthWriters writers(reads.Place(rig));
     ASSERT_TRUE(writers.BuildEarthLocal(2).ok());

@@ -2,6 +2,7 @@
 // One map document being written: lines of text after a given number of blanks, each ended
 // by CR LF, in a ReplacingFile in the program folder.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,8 @@ class MapFile {
   // Renames the finished document into place, or reports the first failed write; either
   // way the file is closed.
   vantrel::Status Close();
+  // The ContentHash of every byte written.
+  std::uint64_t Content() const { return file_.Content(); }
 
  private:
   vantrel::ReplacingFile file_;

@@ -45,11 +45,12 @@ class AtomicFile {
   virtual FileStep FailedStep() const = 0;
 };
 
-// Tells one written version of a file from another: which file it is on which volume, its
-// size, and when it was last written and when its entry last changed, to the file system's
-// finest unit. A file put in its place (as every whole-file write does) is another file; one
-// written over in place keeps its number but gets a new change time, which no program can
-// set back.
+// Tells one written version of a file from another, as far as the file system can: which
+// file it is on which volume, its size, and when it was last written and when its entry last
+// changed. A file put in its place (as every whole-file write does) is another file; one
+// written over in place gets new times, but only as fine as the file system keeps them
+// (whole seconds on some), so an equal identity is a cheap first check, not a proof that
+// the bytes are the same.
 struct FileIdentity {
   std::uint64_t volume = 0;
   std::uint64_t file = 0;

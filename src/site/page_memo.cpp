@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/content_hash.h"
 #include "common/date_time.h"
 #include "common/number_text.h"
 #include "site/page_file.h"
@@ -100,10 +101,12 @@ bool PageMemo::Rewrite(SiteHost& host, const std::string& name, const std::strin
   const std::string line = PreparedLineOf(title, host.Now().Now());
   std::string old_line;
   std::uint64_t read = 0;
+  ContentHash content;
   const Status copied = files.ReadPieces(kept.saved.file, [&](std::string_view piece) -> Status {
     const std::uint64_t start = read;
     read += piece.size();
     if (read > kept.identity.size) return Error(ErrorCode::kIo, "longer than it was written");
+    content.Add(piece);
     VANTREL_RETURN_IF_ERROR(page.Write(Part(piece, start, 0, line_at)));
     old_line += Part(piece, start, line_at, line_end);
     if (start < line_end && read >= line_end) {
@@ -115,12 +118,16 @@ bool PageMemo::Rewrite(SiteHost& host, const std::string& name, const std::strin
     host.DoEvents();
     return Status::Ok();
   });
-  if (!copied.ok() || read != kept.identity.size || read < line_end) return false;
+  // Every byte as it was written: a file system's times need not show an edit.
+  if (!copied.ok() || read != kept.identity.size || read < line_end ||
+      content.Value() != kept.saved.content)
+    return false;
   if (files.Identity(kept.saved.file) != kept.identity) return false;
+  SavedPage saved = kept.saved;
+  saved.content = page.Content();
+  saved.line = line;
   if (!page.Close().ok()) return false;
 
-  SavedPage saved = kept.saved;
-  saved.line = line;
   Keep(host, name, kept.made_from, std::move(saved));
   return true;
 }

@@ -11,8 +11,9 @@
 // of day reaches only the stamp line. A builder that comes to read anything else must add
 // it to PageSource.
 //
-// Only a page's file identity is kept, never its bytes; a file that is gone or no longer as
-// it was written is built anew.
+// Only a page's file identity and the ContentHash of its bytes are kept, never the bytes:
+// the new page is made while the old file is read, and kept only when every byte read was
+// the one written. A file that is gone or no longer as it was written is built anew.
 
 #include <functional>
 #include <map>

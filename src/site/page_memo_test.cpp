@@ -135,8 +135,9 @@ TEST_F(PageMemoTest, APageDueAgainIsMadeFromItsFileOnlyWhenItWouldComeOutTheSame
 }
 
 // Made from its file in pieces of any size, wherever they end, the page is the one a build
-// writes. A file that ends early, or that is written over in place (its time put back) before
-// or while it is read, is not used: the page is built.
+// writes. A file that ends early, or that is written over in place before or while it is
+// read, is not used: the page is built. The file system here keeps no times, as some keep
+// them too coarse to show an edit.
 TEST_F(PageMemoTest, APageIsMadeFromItsFileOnlyWhenTheWholeFileIsAsItWasWritten) {
   const auto file = work_ / "KXTSTrecent.htm";
   // Writes one cell of the page over in place, with its time put back.
@@ -185,19 +186,28 @@ TEST_F(PageMemoTest, APageIsMadeFromItsFileOnlyWhenTheWholeFileIsAsItWasWritten)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Open(Fixture());
+    host_.files.no_times = true;
     host_.clock().Set(DateTime{2026, 1, 12, 8, 0, 0});
     state().sFields = {"", "Date/Time", "Inc#/Fiscal", "Name", "Type"};
     PageMemo memo;
     ASSERT_TRUE(Handle(host_, 2, &memo).ok());
     ASSERT_GT(Page("recent").size(), 1000U);
     host_.clock().AdvanceSeconds(60);
-    c.between(Page("recent").find("<p align=\"center\">Recent Incidents   (Prepared"));
+    const std::size_t stamp_at = Page("recent").find("<p align=\"center\">Recent Incidents   (Prepared");
+    ASSERT_NE(std::string::npos, stamp_at);
+    c.between(stamp_at);
     test_support::CutShortDb counted(*db_, "SELECT", 1 << 30);
     host_.SetDb(&counted);
     ASSERT_TRUE(Handle(host_, 2, &memo).ok());
     EXPECT_EQ(c.made_from_file, counted.cuts() == 0);
     host_.files.read_piece = 0;
     host_.files.read_on = nullptr;
+    // A page made from its file is made from it again a minute later, and built pages from
+    // then on too.
+    host_.clock().AdvanceSeconds(60);
+    const int statements = counted.cuts();
+    ASSERT_TRUE(Handle(host_, 2, &memo).ok());
+    EXPECT_EQ(statements, counted.cuts());
     const std::string page = Page("recent");
 
     host_.SetDb(db_.get());

@@ -28,7 +28,7 @@ Status SaveArray(SiteHost& host, const std::string& sName, const std::string& sT
   VANTREL_RETURN_IF_ERROR(page.WriteLine("<TR>"));
   VANTREL_RETURN_IF_ERROR(page.WriteLine("<TD align=center bgColor=\"#FFFFCC\" colspan=\"" +
                                          IntText(state.iCols) + "\">"));
-  SavedPage stamp{page.Target(), page.Written(), PreparedLineOf(sTitle, host.Now().Now())};
+  SavedPage stamp{page.Target(), 0, page.Written(), PreparedLineOf(sTitle, host.Now().Now())};
   VANTREL_RETURN_IF_ERROR(page.Write(stamp.line));
   VANTREL_RETURN_IF_ERROR(page.WriteLine("</TR>"));
   host.DoEvents();
@@ -56,6 +56,7 @@ Status SaveArray(SiteHost& host, const std::string& sName, const std::string& sT
   VANTREL_RETURN_IF_ERROR(page.WriteLine("</TABLE>"));
   VANTREL_RETURN_IF_ERROR(page.WriteLine("</BODY>"));
   VANTREL_RETURN_IF_ERROR(page.WriteLine("</HTML>"));
+  stamp.content = page.Content();
   VANTREL_RETURN_IF_ERROR(page.Close());
   if (saved != nullptr) *saved = std::move(stamp);
   return Status::Ok();

@@ -24,8 +24,9 @@ namespace vantrel::site {
 // the title row's stamp line is.
 struct SavedPage {
   std::filesystem::path file;
-  std::uint64_t at = 0;  // bytes before the stamp line
-  std::string line;      // the stamp line with its CR LF
+  std::uint64_t content = 0;  // ContentHash of the whole page
+  std::uint64_t at = 0;       // bytes before the stamp line
+  std::string line;           // the stamp line with its CR LF
 };
 Status SaveArray(SiteHost& host, const std::string& sName, const std::string& sTitle,
                  SavedPage* saved = nullptr);

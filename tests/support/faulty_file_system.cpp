@@ -1,5 +1,7 @@
 #include "support/faulty_file_system.h"
 
+#include <fstream>
+
 namespace vantrel::test_support {
 namespace {
 
@@ -43,21 +45,26 @@ Result<std::unique_ptr<AtomicFile>> FaultyFileSystem::CreateAtomic(const std::fi
   return std::unique_ptr<AtomicFile>(std::make_unique<FaultyFile>(std::move(real).value(), fault));
 }
 
+// With pieces or a stop set, the file is read here, one piece at a time as it is handed
+// out, so a change made to it during the read shows in the later pieces.
 Status FaultyFileSystem::ReadPieces(const std::filesystem::path& path,
                                     const std::function<Status(std::string_view)>& each) {
   if (read_piece == 0 && !read_on) return real_.ReadPieces(path, each);
+  std::ifstream in;
+  in.rdbuf()->pubsetbuf(nullptr, 0);  // each piece read from the file as it is now
+  in.open(path, std::ios::binary);
+  if (!in) return Error(ErrorCode::kNotFound, "cannot be opened");
+  std::string piece(read_piece == 0 ? std::size_t{1} << 20 : read_piece, '\0');
   std::size_t read = 0;
-  bool ended = false;
-  return real_.ReadPieces(path, [&](std::string_view piece) -> Status {
-    const std::size_t size = read_piece == 0 ? piece.size() : read_piece;
-    for (std::size_t at = 0; at < piece.size() && !ended; at += size) {
-      const std::string_view part = piece.substr(at, size);
-      VANTREL_RETURN_IF_ERROR(each(part));
-      read += part.size();
-      if (read_on && !read_on(read)) ended = true;
-    }
-    return Status::Ok();
-  });
+  for (;;) {
+    in.read(piece.data(), static_cast<std::streamsize>(piece.size()));
+    const auto got = static_cast<std::size_t>(in.gcount());
+    if (in.bad()) return Error(ErrorCode::kIo, "cannot be read");
+    if (got == 0) return Status::Ok();
+    VANTREL_RETURN_IF_ERROR(each(std::string_view(piece.data(), got)));
+    read += got;
+    if (read_on && !read_on(read)) return Status::Ok();
+  }
 }
 
 }  // namespace vantrel::test_support

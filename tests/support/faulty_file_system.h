@@ -20,7 +20,8 @@ class FaultyFileSystem final : public FileSystem {
 
   Result<std::unique_ptr<AtomicFile>> CreateAtomic(const std::filesystem::path& target) override;
   Result<std::string> ReadFile(const std::filesystem::path& path) override { return real_.ReadFile(path); }
-  // When not 0, ReadPieces hands a file out in pieces of at most this many bytes.
+  // When not 0, ReadPieces reads and hands a file out in pieces of at most this many bytes,
+  // one at a time, so a change made during the read shows in the pieces after it.
   std::size_t read_piece = 0;
   // When set, called after each piece ReadPieces handed out, with the bytes handed out so
   // far; false ends the read there, as if the file ended.
@@ -28,8 +29,13 @@ class FaultyFileSystem final : public FileSystem {
 
   Status ReadPieces(const std::filesystem::path& path,
                     const std::function<Status(std::string_view)>& each) override;
+  // A file system that keeps no times of its files: identities without them.
+  bool no_times = false;
+
   std::optional<FileIdentity> Identity(const std::filesystem::path& path) override {
-    return real_.Identity(path);
+    std::optional<FileIdentity> identity = real_.Identity(path);
+    if (identity && no_times) identity->written = identity->changed = 0;
+    return identity;
   }
   Result<std::vector<std::string>> ListFolder(const std::filesystem::path& folder) override {
     return real_.ListFolder(folder);
