@@ -32,6 +32,7 @@ void TakeBlock(std::uint64_t (&lanes)[4], const char* block) {
 }  // namespace
 
 void ContentHash::Add(std::string_view bytes) {
+  if (bytes.empty()) return;
   const char* at = bytes.data();
   std::size_t left = bytes.size();
   length_ += left;

@@ -69,7 +69,8 @@ TEST(ContentHash, ChangesToTheHighBytesOfOneLaneDoNotCancel) {
   EXPECT_EQ(0, same);
 }
 
-// Pieces of any size, and a value taken part-way, give the hash of the whole.
+// Pieces of any size (empty ones too), and a value taken part-way, give the hash of the
+// whole.
 TEST(ContentHash, PiecesOfAnySizeGiveTheHashOfTheWhole) {
   std::string bytes(ContentHash::kPiece + 5000, '\0');
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 131 + (i >> 9));
@@ -81,6 +82,7 @@ TEST(ContentHash, PiecesOfAnySizeGiveTheHashOfTheWhole) {
     ContentHash pieces;
     for (std::size_t at = 0; at < bytes.size(); at += piece) {
       pieces.Add(std::string_view(bytes).substr(at, piece));
+      pieces.Add(std::string_view());
       if (at == 64 * piece) (void)pieces.Value();
     }
     EXPECT_EQ(whole.Value(), pieces.Value());
