@@ -26,7 +26,7 @@ std::uint64_t Step(std::uint64_t lane, std::uint64_t word) {
 }
 
 void TakeBlock(std::uint64_t (&lanes)[4], const char* block) {
-  for (int lane = 0; lane < 4; ++lane) lanes[lane] = Step(lanes[lane], Word(block + 8 * lane));
+  for (std::size_t lane = 0; lane < 4; ++lane) lanes[lane] = Step(lanes[lane], Word(block + 8 * lane));
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ void CopyWhole(FileSystem& files, const std::filesystem::path& from,
   if (!bytes.ok()) return;
   ReplacingFile file("background picture", files);
   if (!file.Open(to).ok()) return;
-  constexpr std::size_t kPiece = 64 * 1024;
+  constexpr std::size_t kPiece = std::size_t{64} * 1024;
   const std::string_view all(*bytes);
   for (std::size_t at = 0; at < all.size(); at += kPiece)
     if (!file.Write(all.substr(at, kPiece)).ok()) return;

@@ -53,7 +53,7 @@ void ServerReply::Line(std::string_view line) {
   if (IsReplyLine(line, ' ')) Reply(line.substr(0, 3), std::string(Trimmed(line.substr(4))));
 }
 
-void ServerReply::Reply(std::string_view code, std::string text) {
+void ServerReply::Reply(std::string_view code, const std::string& text) {
   if (code == "220") {
     // A greeting: a new connection, logging in until its 230.
     logging_in_ = true;

@@ -28,7 +28,7 @@ class ServerReply {
   const std::string& Last() const { return last_; }
 
  private:
-  void Reply(std::string_view code, std::string text);
+  void Reply(std::string_view code, const std::string& text);
 
   std::string last_;
   std::string group_;  // a reply over several lines so far: its number, a blank, its text

@@ -19,7 +19,7 @@ std::unique_ptr<Snapshot> MakeSnapshot(std::shared_ptr<SqliteStore> store,
 
 // Seeks run on |store| while it lives; after the database is closed they fail.
 std::unique_ptr<KeyedTable> MakeKeyedTable(std::weak_ptr<SqliteStore> store, std::string table,
-                                           std::string key_column,
+                                           const std::string& key_column,
                                            std::string general_date_pattern);
 
 }  // namespace vantrel::jet
