@@ -16,6 +16,9 @@ log="$build_dir/clang-tidy.log"
 status=0
 run-clang-tidy -p "$build_dir" -j "$jobs" -quiet \
   "^(?!.*_test\.cpp$)$PWD/src/(common|shell|site|mapfeed|platform|app)/" >"$log" 2>&1 || status=$?
+# run-clang-tidy colours its output whatever it writes to: the codes go before the findings
+# are looked for.
+sed -i 's/\x1b\[[0-9;]*m//g' "$log"
 if [ "$status" -ne 0 ] || grep -qE ': (warning|error): ' "$log"; then
   grep -E ': (warning|error): ' -A3 "$log" >&2 || tail -20 "$log" >&2
   echo "tidy: clang-tidy has findings (all of them in $log)" >&2
