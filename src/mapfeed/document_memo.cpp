@@ -6,18 +6,12 @@
 #include <utility>
 
 #include "common/content_hash.h"
+#include "common/memo_key.h"
 #include "mapfeed/map_file.h"
 #include "site/site_file_name.h"
 
 namespace GoogleEarth {
 namespace {
-
-// Appends |text| with its length before it, so no two lists of texts give the same key.
-void Add(std::string& key, const std::string& text) {
-  key += std::to_string(text.size());
-  key += ':';
-  key += text;
-}
 
 std::optional<vantrel::FileIdentity> IdentityOf(const MapPlace& place, const MapShared& shared) {
   if (shared.MapFileName.empty()) return std::nullopt;
@@ -30,16 +24,11 @@ std::string DocumentSource(const MapPlace& place, DocumentMemo::Kind kind, std::
   const std::uint64_t state_id = place.db.StateId();
   if (state_id == 0) return {};
   const vantrel::DateTime today = place.clock.Now();
-  std::string key;
-  Add(key, std::to_string(state_id));
-  Add(key, std::to_string(static_cast<int>(kind)));
-  Add(key, std::to_string(selection));
-  Add(key, std::to_string(today.year) + "-" + std::to_string(today.month) + "-" +
-               std::to_string(today.day));
-  Add(key, place.AppDir);
-  Add(key, place.MapServiceAddress);
-  Add(key, place.GeneralDatePattern);
-  return key;
+  vantrel::MemoKey key;
+  key.Add(std::to_string(state_id)).Add(static_cast<int>(kind)).Add(selection);
+  key.Add(today.year).Add(today.month).Add(today.day);
+  key.Add(place.AppDir).Add(place.MapServiceAddress).Add(place.GeneralDatePattern);
+  return key.Take();
 }
 
 bool DocumentMemo::Unchanged(const MapPlace& place, Kind kind, const std::string& made_from,

@@ -10,21 +10,11 @@
 
 #include "common/content_hash.h"
 #include "common/date_time.h"
-#include "common/number_text.h"
+#include "common/memo_key.h"
 #include "site/page_file.h"
 
 namespace vantrel::site {
 namespace {
-
-// Appends |text| with its length before it; lists go with their count before them, so no
-// two sets of inputs give the same key.
-void Add(std::string& key, std::string_view text) {
-  key += IntText(static_cast<std::int64_t>(text.size()));
-  key += ':';
-  key += text;
-}
-
-void AddNumber(std::string& key, std::int64_t n) { Add(key, IntText(n)); }
 
 // The bytes of [from, to) that fall in the piece at |start|, or none.
 std::string_view Part(std::string_view piece, std::uint64_t start, std::uint64_t from,
@@ -42,41 +32,25 @@ std::string PageSource(SiteHost& host, const std::string& name, const std::strin
   const std::uint64_t state_id = host.Db().StateId();
   if (state_id == 0) return {};
   const SiteState& state = host.State();
-  std::string key;
-  Add(key, std::to_string(state_id));
-  Add(key, name);
-  Add(key, title);
   const DateTime today = host.Now().Now();
-  AddNumber(key, today.year);
-  AddNumber(key, today.month);
-  AddNumber(key, today.day);
-  Add(key, state.sWorkDir);
-  Add(key, state.sPrefix);
-  Add(key, state.sWebNote);
-  AddNumber(key, state.iTypes);
-  AddNumber(key, static_cast<std::int64_t>(state.sTypes.size()));
-  for (const std::string& type : state.sTypes) Add(key, type);
-  AddNumber(key, static_cast<std::int64_t>(state.lTypeIDs.size()));
-  for (std::int32_t id : state.lTypeIDs) AddNumber(key, id);
-  for (std::size_t i = 0; i < state.iMonth.size(); ++i) {
-    AddNumber(key, state.iMonth[i]);
-    AddNumber(key, state.lYear[i]);
-  }
-  AddNumber(key, state.iSort);
-  AddNumber(key, state.bBold ? 1 : 0);
-  AddNumber(key, state.bShowLE ? 1 : 0);
-  AddNumber(key, static_cast<std::int64_t>(state.sFields.size()));
-  for (const std::string& field : state.sFields) Add(key, field);
-  Add(key, state.MapServerBase);
-  Add(key, host.GeneralDatePattern());
+  MemoKey key;
+  key.Add(std::to_string(state_id)).Add(name).Add(title);
+  key.Add(today.year).Add(today.month).Add(today.day);
+  key.Add(state.sWorkDir).Add(state.sPrefix).Add(state.sWebNote);
+  key.Add(state.iTypes).Add(static_cast<std::int64_t>(state.sTypes.size()));
+  for (const std::string& type : state.sTypes) key.Add(type);
+  key.Add(static_cast<std::int64_t>(state.lTypeIDs.size()));
+  for (std::int32_t id : state.lTypeIDs) key.Add(id);
+  for (std::size_t i = 0; i < state.iMonth.size(); ++i) key.Add(state.iMonth[i]).Add(state.lYear[i]);
+  key.Add(state.iSort).Add(state.bBold ? 1 : 0).Add(state.bShowLE ? 1 : 0);
+  key.Add(static_cast<std::int64_t>(state.sFields.size()));
+  for (const std::string& field : state.sFields) key.Add(field);
+  key.Add(state.MapServerBase).Add(host.GeneralDatePattern());
   const std::vector<std::string> months = host.MonthNames();
-  AddNumber(key, static_cast<std::int64_t>(months.size()));
-  for (const std::string& month : months) Add(key, month);
-  Add(key, host.MapServiceAddress());
-  Add(key, host.AppDir());
-  Add(key, host.ComputerName());
-  Add(key, host.VersionText());
-  return key;
+  key.Add(static_cast<std::int64_t>(months.size()));
+  for (const std::string& month : months) key.Add(month);
+  key.Add(host.MapServiceAddress()).Add(host.AppDir()).Add(host.ComputerName()).Add(host.VersionText());
+  return key.Take();
 }
 
 bool PageMemo::Rewrite(SiteHost& host, const std::string& name, const std::string& title,
