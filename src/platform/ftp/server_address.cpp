@@ -148,8 +148,10 @@ Result<ServerAddress> ParseServerAddress(std::string_view host, std::string_view
 
   const size_t slash = host.find('/');
   const std::string_view authority = host.substr(0, slash);
-  if (authority.find('@') != std::string_view::npos) {
-    return BadAddress(names, "the address must not hold a user name or password");
+  // Also after a '/': a password may hold one ("ftp://user:pa/ss@host/"), and the address
+  // is shown in every connect failure. A folder name's "@" is written %40.
+  if (host.find('@') != std::string_view::npos) {
+    return BadAddress(names, "the address must not hold a user name or password (an \"@\" in a folder is written %40)");
   }
   std::string_view port_text;
   if (!authority.empty() && authority.front() == '[') {

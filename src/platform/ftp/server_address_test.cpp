@@ -22,6 +22,7 @@ constexpr Case kCases[] = {
     {"ftp://h", "/srv/www", "ftp://h:21/%2F/srv/www/", "ftp://h:21/%2F/srv/www/"},
     {"ftp://h/%2Fsrv", "", "ftp://h:21/%2F/srv/", "ftp://h:21/%2F/srv/"},
     {"ftp://h", "my site/./a", "ftp://h:21/my%20site/a/", "ftp://h:21/my%20site/a/"},
+    {"ftp://h/site%40old", "", "ftp://h:21/site%40old/", "ftp://h:21/site%40old/"},
     {"ftps://h:990/x", "", "ftps://h:990/x/", "ftp://h:990/x/"},
     {"ftp://[::1]:2121/", "", "ftp://[::1]:2121/", "ftp://[::1]:2121/"},
     {"file:///srv/site", "", "file:///srv/site/", "/srv/site"},
@@ -73,6 +74,8 @@ TEST(ParseServerAddress, RefusesBadAddressesWithoutEchoingThem) {
                         "ftp://[::1/",
                         "ftp://user:s3cret@h/",
                         "user:s3cret@h",
+                        "ftp://user:s3/cret@h/",  // a password with a slash in it
+                        "ftps://h:21/s3cret@other/",
                         "file://otherhost/x",
                         "file://",
                         "file:/srv/feed",
