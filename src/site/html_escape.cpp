@@ -64,7 +64,7 @@ std::string EscapeHtml(std::string_view text) {
 
 std::string EscapeUrlPart(std::string_view text) {
   static constexpr char kHex[] = "0123456789ABCDEF";
-  constexpr std::string_view kUnsafe = "\"<>\\^`{|}&#";
+  constexpr std::string_view kUnsafe = "\"<>\\^`{|}&#+";
   std::string out;
   out.reserve(text.size());
   for (char c : text) {

@@ -13,8 +13,8 @@ namespace vantrel::site {
 std::string EscapeHtml(std::string_view text);
 
 // |text| for a part of a link's address: the bytes an address cannot hold as they are
-// (blanks, control characters, non-ASCII bytes, " < > \ ^ ` { | }) and & and #, which
-// would end a query value, written as %XX. A plain address ("https://feed.example/maps/")
+// (blanks, control characters, non-ASCII bytes, " < > \ ^ ` { | }), & and #, which would
+// end a query value, and +, which a query value reads as a blank, written as %XX. A plain address ("https://feed.example/maps/")
 // is unchanged; the result needs no further HTML escaping inside a double-quoted attribute.
 std::string EscapeUrlPart(std::string_view text);
 

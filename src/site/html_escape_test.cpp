@@ -35,6 +35,7 @@ TEST(EscapeUrlPart, KeepsPlainAddressesAndEncodesWhatWouldChangeTheLink) {
       {"q&output=x#top", "q%26output=x%23top"},
       {"Dürr", "D%C3%BCrr"},
       {"100%", "100%"},
+      {"http://feed.example/kml+maps/Korvex_A+B", "http://feed.example/kml%2Bmaps/Korvex_A%2BB"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.text);

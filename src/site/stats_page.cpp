@@ -21,7 +21,7 @@ std::string ExecutableLine(SiteHost& host) {
   std::error_code ec;
   if (std::filesystem::is_regular_file(exe, ec)) {
     if (const auto when = host.Files().ModifiedTime(exe))
-      return "Korvex.exe: " + GeneralDate(host, *when) + "<br><br>";
+      return "Korvex.exe: " + EscapeHtml(GeneralDate(host, *when)) + "<br><br>";
   }
   return "Unable to determine Korvex.exe date.<br><br>";
 }
@@ -65,7 +65,7 @@ Status BuildStats(SiteHost& host) {
   VANTREL_RETURN_IF_ERROR(BuildHTML(state, page, "1", false));
   VANTREL_RETURN_IF_ERROR(page.WriteLine("<body>"));
   VANTREL_RETURN_IF_ERROR(page.WriteLine(
-      "Statistics file created: " + GeneralDate(host, host.Now().Now()) + "<br><br>"));
+      "Statistics file created: " + EscapeHtml(GeneralDate(host, host.Now().Now())) + "<br><br>"));
   VANTREL_RETURN_IF_ERROR(page.WriteLine(ExecutableLine(host)));
   VANTREL_RETURN_IF_ERROR(page.WriteLine(
       "Korvex Version: " + EscapeHtml(*app_version) + ", Database Version: " + IntText(*db_version) +

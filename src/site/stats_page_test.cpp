@@ -81,6 +81,20 @@ Network Access Time Log:<br>
             Page());
 }
 
+// The date form is a setting: what it holds besides the date is shown as text.
+TEST_F(StatsPageTest, ADateFormWithMarkupInItIsShownAsText) {
+  const auto exe = dir_.path() / "app" / "KORVEX.EXE";
+  test_support::WriteFile(exe, "MZ");
+  SetLocalModified(exe, DateTime{2026, 3, 5, 8, 30, 15});
+  host_.general_date_pattern = "d.m.yyyy <b>&";
+  Open(Fixture());
+  ASSERT_TRUE(BuildStats(host_).ok());
+  const std::string page = Page();
+  EXPECT_NE(std::string::npos, page.find("Statistics file created: 7.3.2026 &lt;b&gt;&amp;<br><br>\r\n")) << page;
+  EXPECT_NE(std::string::npos, page.find("Korvex.exe: 5.3.2026 &lt;b&gt;&amp;<br><br>\r\n")) << page;
+  EXPECT_EQ(std::string::npos, page.find("<b>")) << page;
+}
+
 TEST_F(StatsPageTest, MissingPiecesLeaveTheirLinesShort) {
   const std::string no_exe = "Unable to determine Korvex.exe date.<br><br>\n";
   const std::string versions =

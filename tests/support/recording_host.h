@@ -70,7 +70,7 @@ class RecordingHost : public SiteHost {
   std::string ComputerName() const override { return "DISPATCH1"; }
   std::string VersionText() const override { return "1.0.0"; }
   std::string MapServiceAddress() const override { return "https://maps.example.test"; }
-  std::string GeneralDatePattern() const override { return "m/d/yyyy h:nn:ss AM/PM"; }
+  std::string GeneralDatePattern() const override { return general_date_pattern; }
   std::vector<std::string> MonthNames() const override { return month_names; }
 
   void SetDb(DispatchDb* db) { db_ = db; }
@@ -87,6 +87,8 @@ class RecordingHost : public SiteHost {
   std::string app_dir;
   // The workstation's month names; empty for English.
   std::vector<std::string> month_names;
+  // The GeneralDateFormat setting's pattern.
+  std::string general_date_pattern = "m/d/yyyy h:nn:ss AM/PM";
   // The real file system, with a write fault when a test sets one.
   FaultyFileSystem files;
 
