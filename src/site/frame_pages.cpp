@@ -134,7 +134,7 @@ Status BuildHistory(SiteHost& host) {
   for (std::size_t i = 1; i <= 12; ++i) {
     const std::string year = IntText(state.lYear[i]);
     VANTREL_RETURN_IF_ERROR(ShowLink(state, page, year + IntText(state.iMonth[i]),
-                                     MonthName(state.iMonth[i], host.MonthNames()) + " " + year,
+                                     EscapeHtml(MonthName(state.iMonth[i], host.MonthNames())) + " " + year,
                                      true));
   }
   return EndBodyPage(page);

@@ -198,12 +198,13 @@ TEST_F(FramePagesTest, MonthListRunsBackAcrossTheYear) {
 
 TEST_F(FramePagesTest, MonthListSpeaksTheWorkstationsLanguage) {
   test_support::SetMonths(state(), 3, 2026);
-  host_.month_names = {"Januar", "Februar", "März",     "April",   "Mai",      "Juni",
+  // A locale's name is text like any other: one with markup in it stays text.
+  host_.month_names = {"Januar", "Feb <i>&", "März",     "April",   "Mai",      "Juni",
                        "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
   ASSERT_TRUE(BuildHistory(host_).ok());
   EXPECT_NE(Page("history").find("\r\n><font size = \"1\">März 2026</font></a></p>\r\n"
                                  "<p><a href=\"KXTST20262.htm\"\r\n target=\"main\"\r\n"
-                                 "><font size = \"1\">Februar 2026</font></a></p>\r\n"),
+                                 "><font size = \"1\">Feb &lt;i&gt;&amp; 2026</font></a></p>\r\n"),
             std::string::npos)
       << Page("history");
 }

@@ -1,8 +1,10 @@
+#include <cstdint>
 #include <ctime>
 #include <iterator>
 #include <locale>
 #include <sstream>
 
+#include "common/utf8.h"
 #include "platform/workstation/workstation.h"
 
 namespace vantrel::workstation {
@@ -17,18 +19,26 @@ std::vector<std::string> LocaleMonthNames() {
   const std::string name = user.name();
   if (name == "C" || name == "POSIX") return {};
 
+  // As wide characters, whatever character set the locale writes in (a Latin-1 locale's
+  // "d\xE9cembre" is no UTF-8), and then in UTF-8, as every page is.
   std::vector<std::string> names;
-  const auto& put = std::use_facet<std::time_put<char>>(user);
+  const auto& put = std::use_facet<std::time_put<wchar_t>>(user);
   for (int month = 0; month < 12; ++month) {
     std::tm date{};
     date.tm_year = 100;
     date.tm_mon = month;
     date.tm_mday = 1;
-    std::ostringstream out;
+    std::wostringstream out;
     out.imbue(user);
-    put.put(std::ostreambuf_iterator<char>(out), out, ' ', &date, 'B');
-    names.push_back(out.str());
-    if (names.back().empty()) return {};
+    put.put(std::ostreambuf_iterator<wchar_t>(out), out, L' ', &date, 'B');
+    std::string text;
+    for (const wchar_t c : out.str()) {
+      const auto code = static_cast<std::uint32_t>(c);
+      if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return {};
+      AppendUtf8(text, static_cast<char32_t>(code));
+    }
+    if (text.empty()) return {};
+    names.push_back(std::move(text));
   }
   return names;
 }

@@ -185,4 +185,26 @@ TEST(LocaleMonthNames, EnglishForThePlainLocaleAndTwelveNamesOtherwise) {
   if (old) ::setenv("LC_ALL", saved.c_str(), 1); else ::unsetenv("LC_ALL");
 }
 
+// The pages are UTF-8 whatever character set the workstation's locale writes in.
+TEST(LocaleMonthNames, ALatin1LocalesNamesComeInUtf8) {
+  vantrel::test_support::TempDir dir;
+  const std::string made = (dir.path() / "fr_FR.ISO-8859-1").string();
+  const std::string command = "localedef -i fr_FR -f ISO-8859-1 '" + made + "' > /dev/null 2>&1";
+  if (std::system(command.c_str()) != 0 || !std::filesystem::exists(made))
+    GTEST_SKIP() << "localedef cannot make a Latin-1 French locale here (no locales sources)";
+  const char* old_all = std::getenv("LC_ALL");
+  const char* old_path = std::getenv("LOCPATH");
+  const std::string saved_all = old_all ? old_all : "";
+  const std::string saved_path = old_path ? old_path : "";
+  ::setenv("LOCPATH", dir.path().c_str(), 1);
+  ::setenv("LC_ALL", "fr_FR.ISO-8859-1", 1);
+  const auto names = vantrel::workstation::LocaleMonthNames();
+  if (old_all) ::setenv("LC_ALL", saved_all.c_str(), 1); else ::unsetenv("LC_ALL");
+  if (old_path) ::setenv("LOCPATH", saved_path.c_str(), 1); else ::unsetenv("LOCPATH");
+  ASSERT_EQ(12u, names.size());
+  EXPECT_EQ("janvier", names[0]);
+  EXPECT_EQ("f\xC3\xA9" "vrier", names[1]);
+  EXPECT_EQ("d\xC3\xA9" "cembre", names[11]);
+}
+
 }  // namespace
