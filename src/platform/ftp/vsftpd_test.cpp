@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <random>
+#include <string_view>
 #include <sstream>
 
 #include "common/number_text.h"
@@ -63,8 +64,12 @@ TEST(VsftpdFtps, UploadsOverOneLoginWithSessionReuse) {
   fs::path pem, cert;
   ASSERT_TRUE(MakeCertificate(tmp.path(), &pem, &cert)) << ReadFile(tmp.path() / "openssl.log");
 
+  // A real login account for as long as the test runs (and after it, if the test is killed):
+  // its password is one nobody could guess.
   std::random_device random;
-  const std::string password = "Vs-pw-" + IntText(random() % 1000000) + "-x";
+  constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::string password;
+  for (int i = 0; i < 32; ++i) password += kLetters[random() % kLetters.size()];
   UnixAccount account(home, password, tmp.path() / "account.log");
   ASSERT_TRUE(account.made()) << ReadFile(tmp.path() / "account.log");
 
