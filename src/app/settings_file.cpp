@@ -262,7 +262,12 @@ Result<LoadedSettings> ReadSettings(const std::string& path, bool must_exist, co
   const std::string base = folder.empty() ? cwd : Anchor(folder, cwd);
 
   std::error_code ec;
-  if (fs::exists(file, ec)) {
+  const bool exists = fs::exists(file, ec);
+  // A file in a folder this user may not enter cannot be told from a missing one by looking:
+  // the reason says which it is.
+  if (!exists && ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory)
+    return Error(ErrorCode::kIo, "cannot read the settings file " + path + ": " + ec.message());
+  if (exists) {
     if (fs::is_directory(file, ec))
       return Error(ErrorCode::kInvalidInput, "the settings file " + path + " is a folder");
     errno = 0;

@@ -406,4 +406,58 @@ TEST_F(ServiceTest, AUserWithoutAHomePublishesWithTheServiceFolders) {
 #endif
 }
 
+// An administrator's usual mistake with a service: a folder its user may not enter. That is
+// said as it is, not as a missing file.
+TEST_F(ServiceTest, AFolderTheUserMayNotEnterIsNotCalledMissing) {
+#ifndef VANTREL_KORVEX_SAMPLE
+  GTEST_SKIP() << "korvex-sample is not part of this build";
+#else
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run as another user";
+  if (!fs::exists("/usr/bin/setpriv")) GTEST_SKIP() << "needs setpriv";
+  constexpr unsigned kNobody = 65534;
+  WriteSample();
+  const std::string config = Config("");
+  fs::remove_all(dir_ + "/work");
+  std::ofstream(config, std::ios::app) << "WorkDir =\n";
+  for (const char* sub : {"", "/feed", "/www", "/www/vantrel", "/state", "/runtime"}) {
+    const std::string path = dir_ + sub;
+    fs::create_directories(path);
+    ASSERT_EQ(0, ::chown(path.c_str(), kNobody, kNobody)) << path;
+  }
+  ASSERT_EQ(0, ::chown(config.c_str(), kNobody, kNobody));
+  // The dispatch folder stays root's, for root alone; so does a second copy of the settings.
+  fs::permissions(dir_ + "/dispatch", fs::perms::owner_all);
+  const std::string hidden = dir_ + "/private/vantrel.ini";
+  fs::create_directories(dir_ + "/private");
+  fs::copy_file(config, hidden);
+  fs::permissions(dir_ + "/private", fs::perms::owner_all);
+  struct Case {
+    const char* what;
+    std::string config;
+    int exit_code;
+    std::string said;
+  };
+  const Case cases[] = {
+      {"the dispatch folder", config, 1,
+       "Dispatch database could not be opened: " + dir_ + "/dispatch/Korvex.mdb"},
+      {"the settings file's folder", hidden, 2, "cannot read the settings file " + hidden + ": Permission denied"},
+  };
+  std::vector<std::string> env = {"RUNTIME_DIRECTORY=" + dir_ + "/runtime", "STATE_DIRECTORY=" + dir_ + "/state",
+                                  "PATH=/usr/bin:/bin"};
+  for (std::string& s : vantrel::test_support::SanitizerEnvironment()) env.push_back(s);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Background run({"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", VANTREL_PROGRAM,
+                    "--config", c.config, "--headless", "--once"},
+                   env, dir_ + "/log.txt");
+    ASSERT_TRUE(run.Started());
+    ASSERT_TRUE(run.Ended(std::chrono::seconds(90))) << run.Log();
+    EXPECT_TRUE(run.ExitedWith(c.exit_code)) << run.HowItEnded() << "\n" << run.Log();
+    EXPECT_NE(std::string::npos, run.Log().find(c.said)) << run.Log();
+    EXPECT_NE(std::string::npos, run.Log().find("ermission denied")) << run.Log();
+    EXPECT_EQ(std::string::npos, run.Log().find("not found")) << run.Log();
+  }
+#endif
+}
+
 }  // namespace

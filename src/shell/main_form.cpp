@@ -64,9 +64,12 @@ void frmVantrelP::SetTray(TrayIconKind kind, const std::string& tip) {
 
 std::string frmVantrelP::DescribeOpenFailure() const {
   const std::string path = db_.Path();
-  if (!files_.Exists(std::filesystem::u8path(path)))
+  // A file in a folder this user may not enter does not show as there either: the open's
+  // own reason tells the two apart.
+  const Status open = db_.LastOpenStatus();
+  if (open.code() == ErrorCode::kNotFound || (open.ok() && !files_.Exists(std::filesystem::u8path(path))))
     return "Dispatch database not found: " + path;
-  return "Dispatch database could not be opened: " + db_.LastOpenStatus().message();
+  return "Dispatch database could not be opened: " + open.message();
 }
 
 }  // namespace vantrel::shell
