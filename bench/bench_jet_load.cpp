@@ -1,8 +1,8 @@
-// Prints how long the dispatch database layer takes to load the tables a cycle reads
-// (open + the first statement that names each table: the file read, decoded and inserted
-// into the in-memory store), next to mdb-export of the same tables, and their ratio. Also
-// the reader's decoding alone, without the store. Samples: korvex-sample seed 1 at 25,000,
-// 100,000 and 250,000 incidents, resources and strikes growing with them.
+// Prints how long the dispatch database layer takes to load the tables a cycle reads (the
+// start of a cycle: the file read, decoded and inserted into the in-memory store), next to
+// mdb-export of the same tables, and their ratio. Also the reader's decoding alone, without
+// the store. Samples: korvex-sample seed 1 at 25,000, 100,000 and 250,000 incidents,
+// resources and strikes growing with them.
 //
 // usage: bench_jet_load [INCIDENTS...]   (default 25000 100000 250000)
 
@@ -64,24 +64,32 @@ int Bench(const Size& size, const std::filesystem::path& path) {
   double best_load = 1e9, best_decode = 1e9, best_export = 1e9;
   std::int64_t rows = 0;
   for (int run = 0; run < kRuns; ++run) {
-    // The layer as a cycle uses it.
-    auto db = vantrel::MakeJetDispatchDb(vantrel::DispatchDbOptions{path.string(), "", ""});
+    // The layer as a cycle uses it: the file read and every table loaded at the cycle's
+    // start. Nothing writes the file, so its wait for the file to hold still is left out.
+    vantrel::DispatchDbOptions db_options{path.string(), "", ""};
+    db_options.settle = std::chrono::milliseconds(0);
+    auto db = vantrel::MakeJetDispatchDb(db_options);
+    const std::vector<std::string> tables(std::begin(kTables), std::end(kTables));
     auto start = Clock::now();
+    if (auto status = db->BeginCycle(tables); !status.ok()) {
+      std::fprintf(stderr, "bench_jet_load: %s\n", status.message().c_str());
+      return 1;
+    }
+    best_load = std::min(best_load, Seconds(start));
     if (auto status = db->Open(); !status.ok()) {
       std::fprintf(stderr, "bench_jet_load: %s\n", status.message().c_str());
       return 1;
     }
     rows = 0;
-    for (const std::string_view name : kTables) {
-      const std::string table(name);
-      auto result = db->Query(std::string("SELECT Count(*) AS Ct FROM ") + table);
+    for (const std::string& table : tables) {
+      auto result = db->Query("SELECT Count(*) AS Ct FROM " + table);
       if (!result.ok()) {
         std::fprintf(stderr, "bench_jet_load: %s\n", result.status().message().c_str());
         return 1;
       }
       rows += std::atoll(result.value()->Text("Ct").value().c_str());
     }
-    best_load = std::min(best_load, Seconds(start));
+    db->EndCycle();
     db->Close();
 
     // The reader alone: the file read and every row decoded, nothing stored.
