@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <system_error>
+#include <thread>
 
 #include "platform/jet/dispatch_indexes.h"
 #include "platform/jet/jet_literals.h"
@@ -15,6 +17,10 @@ namespace {
 
 // Shapes whose statements are matched against the text of a new statement before it is read.
 constexpr std::size_t kTemplates = 16;
+
+// Threads that load tables beside the one that loads the largest (each with a thread of its
+// own that decodes).
+constexpr std::size_t kSideLoads = 2;
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -137,6 +143,15 @@ Result<std::vector<std::string>> DatabaseState::FieldNames(std::string_view tabl
 }
 
 Status DatabaseState::LoadTables(const std::vector<std::string>& tables) {
+  std::vector<std::string> names;
+  for (const auto& table : tables) {
+    auto name = file_->FindTable(table);
+    if (!name || loaded_.count(*name) || failed_.count(*name)) continue;
+    if (std::find(names.begin(), names.end(), *name) == names.end()) names.push_back(*name);
+  }
+  if (names.size() >= 2 && !side_by_side_) LoadSideBySide(names);
+  // What did not load side by side loads here, one table after the other; the first table
+  // of |tables| that did not read whole is the answer either way.
   for (const auto& table : tables) {
     auto name = file_->FindTable(table);
     if (!name) continue;
@@ -145,17 +160,12 @@ Status DatabaseState::LoadTables(const std::vector<std::string>& tables) {
   return Status::Ok();
 }
 
-Result<const TableDef*> DatabaseState::EnsureLoaded(const std::string& name) {
-  if (auto it = loaded_.find(name); it != loaded_.end()) return &it->second;
-  if (auto it = failed_.find(name); it != failed_.end()) return it->second;
-  auto failed = [&](Status status) -> Status {
-    failed_.emplace(name, status);
-    return status;
-  };
+Result<DatabaseState::Loaded> DatabaseState::LoadTable(SqliteStore& store, const std::string& name,
+                                                       const std::function<void()>& rows_in) {
   auto def = file_->ReadDef(name);
-  if (!def.ok()) return failed(def.status());
-  auto loader = store_->CreateTable(def.value());
-  if (!loader.ok()) return failed(loader.status());
+  if (!def.ok()) return def.status();
+  auto loader = store.CreateTable(def.value());
+  if (!loader.ok()) return loader.status();
   std::int64_t rows = 0;
   // Decoded on a thread of its own while this one inserts.
   Status status = PipeRows([&](const RowSink& sink) { return file_->ReadRows(name, sink); },
@@ -164,38 +174,138 @@ Result<const TableDef*> DatabaseState::EnsureLoaded(const std::string& name) {
                              return loader.value()->Add(row);
                            });
   if (status.ok()) status = loader.value()->Finish();
-  // The rows are in the store: their pages of the copy are not needed again, and going
-  // before the indexes are made keeps the copy and the indexes from being held at once.
-  if (status.ok()) ReleaseRows(name);
+  if (status.ok() && rows_in) rows_in();
   // Made after the rows are in: one sort per index instead of an update per row.
   for (const IndexColumns& index : DispatchIndexes(name)) {
     if (!status.ok()) break;
     std::vector<SqliteStore::IndexKey> columns;
     for (const auto& c : index.columns)
       if (auto column = ColumnOf(def.value(), c.name)) columns.push_back({*column, c.descending});
-    if (columns.size() == index.columns.size()) status = store_->CreateIndex(name, columns);
+    if (columns.size() == index.columns.size()) status = store.CreateIndex(name, columns);
   }
   if (!status.ok()) {
     loader.value().reset();
-    store_->DropTable(name);
-    return failed(status);
+    store.DropTable(name);
+    return status;
   }
-  ++tables_loaded_;
-  rows_loaded_ += rows;
-  auto [pos, inserted] = loaded_.emplace(name, std::move(def.value()));
-  (void)inserted;
-  return &pos->second;
+  return Loaded{std::move(def.value()), rows};
 }
 
-void DatabaseState::ReleaseRows(const std::string& table) {
-  // Jet 3's pages are smaller than a memory page; its files are small anyway.
-  const auto page_size = static_cast<std::size_t>(header_.page_size);
-  if (page_size < 4096) return;
+const TableDef* DatabaseState::Record(const std::string& name, Loaded loaded) {
+  ++tables_loaded_;
+  rows_loaded_ += loaded.rows;
+  return &loaded_.insert_or_assign(name, std::move(loaded.def)).first->second;
+}
+
+Result<const TableDef*> DatabaseState::EnsureLoaded(const std::string& name) {
+  if (auto it = loaded_.find(name); it != loaded_.end()) return &it->second;
+  if (auto it = failed_.find(name); it != failed_.end()) return it->second;
+  // The rows are in the store: their pages of the copy are not needed again, and going
+  // before the indexes are made keeps the copy and the indexes from being held at once.
+  auto loaded = LoadTable(*store_, name, [&] { ReleaseRows(name); });
+  if (!loaded.ok()) {
+    failed_.emplace(name, loaded.status());
+    return loaded.status();
+  }
+  return Record(name, std::move(loaded.value()));
+}
+
+void DatabaseState::LoadSideBySide(const std::vector<std::string>& names) {
+  side_by_side_ = true;
+  if (!PageOwners()) return;
+  auto pages_of = [&](const std::string& name) -> std::size_t {
+    const auto it = definitions_->find(name);
+    return it == definitions_->end() ? 0 : data_pages_->Of(it->second).size();
+  };
+  // The table with the most pages (in a dispatch file the incidents, most of the file).
+  std::size_t largest = 0;
+  for (std::size_t i = 1; i < names.size(); ++i)
+    if (pages_of(names[i]) > pages_of(names[largest])) largest = i;
+
+  // The others are shared out between the side loads, the largest first, each to the one
+  // with the fewest pages so far; each load keeps the order of |names|.
+  const unsigned cores = std::thread::hardware_concurrency();
+  const std::size_t loads =
+      std::min<std::size_t>({kSideLoads, names.size() - 1, cores > 2 ? cores - 1 : 1});
+  struct Side {
+    std::vector<std::size_t> tables;  // positions in |names|
+    std::size_t pages = 0;
+    std::unique_ptr<SqliteStore> annex;
+    std::vector<std::optional<Result<Loaded>>> loaded;
+    bool done = false;
+  };
+  std::vector<Side> sides(loads);
+  std::vector<std::size_t> by_size;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (i != largest) by_size.push_back(i);
+  std::stable_sort(by_size.begin(), by_size.end(),
+                   [&](std::size_t a, std::size_t b) { return pages_of(names[a]) > pages_of(names[b]); });
+  for (const std::size_t i : by_size) {
+    Side& least = *std::min_element(sides.begin(), sides.end(),
+                                    [](const Side& a, const Side& b) { return a.pages < b.pages; });
+    least.tables.push_back(i);
+    least.pages += pages_of(names[i]);
+  }
+  for (Side& side : sides) {
+    std::sort(side.tables.begin(), side.tables.end());
+    side.loaded.resize(side.tables.size());
+  }
+
+  // The largest loads into the store. Once its rows are in and its pages of the copy given
+  // back, the side loads start, each into an annex on a thread of its own, while the
+  // largest's indexes are made here. The others' pages are given back only once their annex
+  // has joined: until then they may yet be loaded here.
+  std::vector<std::jthread> workers;  // joined before what they use goes, also when this throws
+  workers.reserve(sides.size());
+  auto start_sides = [&] {
+    // First, while no other thread is asking for memory: the system gives pages back
+    // slowly while others are taken.
+    ReleaseRows(names[largest]);
+    for (Side& side : sides) {
+      auto made = SqliteStore::CreateAnnex(file_name_);
+      if (!made.ok()) continue;
+      side.annex = std::move(made.value());
+      try {
+        workers.emplace_back([&side, &names, this] {
+          try {
+            for (std::size_t k = 0; k < side.tables.size(); ++k)
+              side.loaded[k].emplace(LoadTable(*side.annex, names[side.tables[k]], {}));
+            side.done = true;
+          } catch (...) {
+            // Out of memory or threads: what is left loads here, one table after the other.
+          }
+        });
+      } catch (const std::system_error&) {
+        side.annex.reset();
+      }
+    }
+  };
+  auto loaded = LoadTable(*store_, names[largest], start_sides);
+  for (auto& worker : workers) worker.join();
+  if (loaded.ok()) {
+    Record(names[largest], std::move(loaded.value()));
+  } else {
+    failed_.emplace(names[largest], loaded.status());
+  }
+  for (Side& side : sides) {
+    if (!side.annex || !side.done || !store_->Join(std::move(side.annex)).ok()) continue;
+    // A table that failed there is loaded here again and fails or not on its own: the
+    // annex may be what failed.
+    for (std::size_t k = 0; k < side.tables.size(); ++k) {
+      if (!side.loaded[k]->ok()) continue;
+      const std::string& name = names[side.tables[k]];
+      Record(name, std::move(side.loaded[k]->value()));
+      ReleaseRows(name);
+    }
+  }
+}
+
+bool DatabaseState::PageOwners() {
   if (!definitions_) {
     // The catalog: Id is the TDEF page (low 24 bits), Type 1 a table.
     definitions_.emplace();
     auto catalog = file_->ReadDef("MSysObjects");
-    if (!catalog.ok()) return;
+    if (!catalog.ok()) return false;
     int id = -1, name = -1, type = -1;
     for (std::size_t i = 0; i < catalog->columns.size(); ++i) {
       const std::string& column = catalog->columns[i].name;
@@ -203,7 +313,7 @@ void DatabaseState::ReleaseRows(const std::string& table) {
       if (EqualNoCase(column, "Name")) name = static_cast<int>(i);
       if (EqualNoCase(column, "Type")) type = static_cast<int>(i);
     }
-    if (id < 0 || name < 0 || type < 0) return;
+    if (id < 0 || name < 0 || type < 0) return false;
     (void)file_->ReadRows("MSysObjects", [&](const std::vector<DbValue>& row) {
       const auto* n = std::get_if<std::string>(&row[static_cast<std::size_t>(name)]);
       const auto* i = std::get_if<std::int64_t>(&row[static_cast<std::size_t>(id)]);
@@ -211,10 +321,17 @@ void DatabaseState::ReleaseRows(const std::string& table) {
       if (n && i && k && (*k & 0x7F) == 1) definitions_->emplace(*n, static_cast<std::uint32_t>(*i) & 0x00FFFFFF);
       return Status::Ok();
     });
-    data_pages_.emplace(image_.bytes, page_size);
+    data_pages_.emplace(image_.bytes, static_cast<std::size_t>(header_.page_size));
   }
+  return data_pages_.has_value();
+}
+
+void DatabaseState::ReleaseRows(const std::string& table) {
+  // Jet 3's pages are smaller than a memory page; its files are small anyway.
+  if (header_.page_size < 4096 || !PageOwners()) return;
+  const auto page_size = static_cast<std::size_t>(header_.page_size);
   auto it = definitions_->find(table);
-  if (it == definitions_->end() || !data_pages_) return;
+  if (it == definitions_->end()) return;
   for (const std::uint32_t page : data_pages_->Of(it->second))
     ReleaseImageBytes(image_, static_cast<std::size_t>(page) * page_size, page_size);
 }

@@ -6,6 +6,7 @@
 // unchanged file is never read twice.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -62,6 +63,21 @@ class DatabaseState {
   DatabaseState() = default;
   Status NoTable(std::string_view table) const;
   Result<const TableDef*> EnsureLoaded(const std::string& name);
+
+  struct Loaded {
+    TableDef def;
+    std::int64_t rows = 0;
+  };
+  // Reads the rows of |name| into |store| and makes its indexes, calling |rows_in| (if any)
+  // in between. A table that fails is dropped from |store|. Touches no member but the file.
+  Result<Loaded> LoadTable(SqliteStore& store, const std::string& name, const std::function<void()>& rows_in);
+  const TableDef* Record(const std::string& name, Loaded loaded);
+  // Loads |names| (two or more, none loaded yet) side by side where it can: the largest
+  // here, the others on threads of their own into annexes of the store. What does not load
+  // that way is left unloaded, to load one after the other.
+  void LoadSideBySide(const std::vector<std::string>& names);
+  // The TDEF page of each table and the data pages of each; false when unknown.
+  bool PageOwners();
   Result<std::string> KeyColumn(const TableDef& def, std::string_view index) const;
   // Gives back the memory of the copy's pages that hold the rows of |table|, which is loaded
   // and never read from the file again.
@@ -96,6 +112,7 @@ class DatabaseState {
   std::vector<Shape*> templated_;
   std::int64_t tables_loaded_ = 0;
   std::int64_t rows_loaded_ = 0;
+  bool side_by_side_ = false;  // LoadSideBySide ran (once: a store takes few annexes)
 };
 
 }  // namespace vantrel::jet

@@ -278,27 +278,79 @@ std::vector<std::uint32_t> DataPagesOf(const fs::path& path, const std::string& 
   return DataPages(bytes, 4096).Of(tdef);
 }
 
+// Tables load side by side (the largest, and the others on threads of their own); a cycle
+// still stops at the first of its tables that does not read whole.
 TEST(JetCycle, ACycleStopsAtATableThatDoesNotReadWholeAndSaysWhich) {
+  struct Case {
+    std::vector<std::string> damaged;
+    std::string named;
+  };
+  const Case cases[] = {
+      {{"FireInfo"}, "FireInfo"},
+      {{"FireInfo", "IncidentIC"}, "IncidentIC"},  // the cycle's list has IncidentIC first
+      {{"Incident"}, "Incident"},                  // the largest
+      {{"Incident", "IncidentType"}, "IncidentType"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.named);
+    TempDir dir;
+    const auto path = WriteFixture(dir, SmallDispatchDb());
+    std::string bytes = ReadBytes(path);
+    for (const auto& table : c.damaged) {
+      const auto pages = DataPagesOf(path, bytes, table);
+      ASSERT_FALSE(pages.empty()) << table;
+      bytes.replace(pages[0] * 4096 + 12, 2, "\xff\x7f");  // a row count beyond the page
+    }
+    RewriteInPlace(path, bytes, false);
+
+    auto db = MakeJetDispatchDb(DispatchDbOptions{path.string(), "", ""});
+    for (int i = 0; i < 2; ++i) {
+      const Status begun = db->BeginCycle(DispatchTables());
+      EXPECT_EQ(ErrorCode::kInvalidInput, begun.code());
+      EXPECT_NE(std::string::npos, begun.message().find("table " + c.named + " ")) << begun.message();
+      EXPECT_NE(std::string::npos, begun.message().find(path.string())) << begun.message();
+      EXPECT_TRUE(db->LastOpenStatus().ok()) << "the file itself opened";
+    }
+    EXPECT_EQ(1, JetStats(*db).file_copies) << "the unchanged file was read again";
+    // Not held: an open looks at the file, and reaches a repaired one.
+    WriteFixture(dir, SmallDispatchDb());
+    EXPECT_TRUE(db->BeginCycle(DispatchTables()).ok());
+  }
+}
+
+// Every value of every table, loaded for a cycle (side by side), is the one a table loaded
+// on its own gives; so is a statement over tables loaded on different threads.
+TEST(JetCycle, TablesLoadedSideBySideReadAsTablesLoadedOneByOne) {
   TempDir dir;
   const auto path = WriteFixture(dir, SmallDispatchDb());
-  std::string bytes = ReadBytes(path);
-  const auto pages = DataPagesOf(path, bytes, "FireInfo");
-  ASSERT_FALSE(pages.empty());
-  bytes.replace(pages[0] * 4096 + 12, 2, "\xff\x7f");  // a row count beyond the page
-  RewriteInPlace(path, bytes, false);
-
-  auto db = MakeJetDispatchDb(DispatchDbOptions{path.string(), "", ""});
-  for (int i = 0; i < 2; ++i) {
-    const Status begun = db->BeginCycle(DispatchTables());
-    EXPECT_EQ(ErrorCode::kInvalidInput, begun.code());
-    EXPECT_NE(std::string::npos, begun.message().find("FireInfo")) << begun.message();
-    EXPECT_NE(std::string::npos, begun.message().find(path.string())) << begun.message();
-    EXPECT_TRUE(db->LastOpenStatus().ok()) << "the file itself opened";
+  auto cycle = MakeJetDispatchDb(DispatchDbOptions{path.string(), "", ""});
+  ASSERT_TRUE(cycle->BeginCycle(DispatchTables()).ok());
+  ASSERT_TRUE(cycle->Open().ok());
+  auto alone = MakeJetDispatchDb(DispatchDbOptions{path.string(), "", ""});
+  ASSERT_TRUE(alone->Open().ok());
+  auto all = [](DispatchDb& db, const std::string& sql) {
+    std::string text;
+    auto rows = db.Query(sql);
+    if (!rows.ok()) return "<" + rows.status().message() + ">";
+    for (auto& s = *rows.value(); !s.EndOfFile(); s.MoveNext()) {
+      for (int i = 0; i < s.FieldCount(); ++i) text += DbValueText(s.ValueAt(i).value(), "<null>") + "|";
+      text += "\n";
+    }
+    return text;
+  };
+  std::vector<std::string> statements;
+  for (const auto& table : DispatchTables()) statements.push_back("SELECT * FROM " + table);
+  statements.push_back(
+      "SELECT IncidentNum, IncidentType.Describe, ResourceCode FROM Incident, IncidentType, Resource "
+      "WHERE Incident.IncidentTypeID = IncidentType.IncidentTypeID AND Resource.IncidentID = Incident.IncidentID "
+      "ORDER BY IncidentNum, ResourceCode");
+  for (const auto& sql : statements) {
+    SCOPED_TRACE(sql);
+    const std::string want = all(*alone, sql);
+    EXPECT_NE(std::string::npos, want.find('\n')) << "the fixture has rows for every statement";
+    EXPECT_EQ(want, all(*cycle, sql));
   }
-  EXPECT_EQ(1, JetStats(*db).file_copies) << "the unchanged file was read again";
-  // Not held: an open looks at the file, and reaches a repaired one.
-  WriteFixture(dir, SmallDispatchDb());
-  EXPECT_TRUE(db->BeginCycle(DispatchTables()).ok());
+  EXPECT_EQ(JetStats(*alone).rows_loaded, JetStats(*cycle).rows_loaded);
 }
 
 // The copy's pages of a loaded table are given back; nothing another table needs goes with

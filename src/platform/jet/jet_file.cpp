@@ -1,6 +1,7 @@
 #include "platform/jet/jet_file.h"
 
 #include <map>
+#include <mutex>
 
 #include "common/number_text.h"
 #include "platform/jet/field_value.h"
@@ -40,6 +41,8 @@ struct JetFile::Impl {
   std::unique_ptr<PageSource> pages;
   std::vector<std::string> names;
   std::vector<std::uint32_t> definition_pages;  // beside |names|
+  // Read the first time a table is asked for, by whichever thread asks first.
+  std::mutex layouts_mu;
   std::map<std::string, TableLayout> layouts;
 
   Status Damaged(const std::string& table, const std::string& what) const {
@@ -48,6 +51,7 @@ struct JetFile::Impl {
   }
 
   Result<const TableLayout*> Layout(const std::string& name) {
+    std::lock_guard<std::mutex> lock(layouts_mu);
     if (auto it = layouts.find(name); it != layouts.end()) return &it->second;
     std::size_t i = 0;
     while (i < names.size() && names[i] != name) ++i;

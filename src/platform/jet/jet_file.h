@@ -27,6 +27,7 @@ namespace vantrel::jet {
 // is reused for the next row. A non-ok status stops the read and is returned by ReadRows.
 using RowSink = std::function<Status(const std::vector<DbValue>& row)>;
 
+// Several threads may read tables of one JetFile at once.
 class JetFile {
  public:
   // Opens the whole file |bytes| (already checked by ParseJetHeader), kept alive by |owner|,

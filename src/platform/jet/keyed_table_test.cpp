@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/dispatch_tables.h"
+#include "platform/jet/jet_dispatch_db.h"
 #include "support/small_dispatch_db.h"
 
 namespace vantrel::jet {
@@ -38,18 +40,28 @@ TEST_F(KeyedLookups, SeekFindsOrReportsNoMatch) {
       {"IDL", "PrimaryKey", DbValue(DbNull{}), "Describe", nullptr},
       {"CDPGroup", "PrimaryKey", std::int64_t{2}, "Describe", "Crews"},
       {"Param", "PrimaryKey", std::string("vtmap"), "ParamVal", "0"},
+      {"Status", "StatusCode", std::string("enr"), "StatusID", "2"},  // no index of the program's
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.table) + " " + c.index + " " + DbValueText(c.key, ""));
-    auto table = db_->OpenTable(c.table, c.index);
-    ASSERT_TRUE(table.ok()) << table.status().message();
-    auto found = table.value()->Seek(c.key);
-    ASSERT_TRUE(found.ok()) << found.status().message();
-    EXPECT_EQ(c.want != nullptr, found.value());
-    if (c.want) {
-      EXPECT_EQ(c.want, table.value()->Text(c.field).value());
+  // Opened, every table loads on its own into the store; loaded for a cycle, most load
+  // side by side into parts of it that take no new index (a seek on a field without one
+  // reads the table through).
+  auto cycle = MakeJetDispatchDb(DispatchDbOptions{db_->Path(), "", ""});
+  ASSERT_TRUE(cycle->BeginCycle(DispatchTables()).ok());
+  ASSERT_TRUE(cycle->Open().ok());
+  for (DispatchDb* db : {db_.get(), cycle.get()}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(db == cycle.get() ? "cycle: " : "opened: ") + c.table + " " + c.index + " " +
+                   DbValueText(c.key, ""));
+      auto table = db->OpenTable(c.table, c.index);
+      ASSERT_TRUE(table.ok()) << table.status().message();
+      auto found = table.value()->Seek(c.key);
+      ASSERT_TRUE(found.ok()) << found.status().message();
+      EXPECT_EQ(c.want != nullptr, found.value());
+      if (c.want) {
+        EXPECT_EQ(c.want, table.value()->Text(c.field).value());
+      }
+      table.value()->Close();
     }
-    table.value()->Close();
   }
 }
 

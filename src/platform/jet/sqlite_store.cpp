@@ -175,6 +175,11 @@ using CachedStatement = SqliteStore::Prepared;
 
 struct SqliteStore::Impl {
   std::string file_name;
+  // The annexes whose tables were joined: their connections hold those tables' pages.
+  // Declared before |db|, so they are closed after it.
+  std::vector<std::unique_ptr<SqliteStore>> annexes;
+  std::int64_t annex_bytes = 0;  // the size of their pages
+  std::unordered_map<std::uint32_t, std::vector<std::string>> annex_tables;  // by NameKey
   DbPtr db;
   // Declared after |db|: its statements are finalized before the database is closed.
   std::unordered_map<std::string, std::unique_ptr<CachedStatement>> cache;
@@ -331,17 +336,20 @@ class TableLoader : public SqliteStore::Loader {
 SqliteStore::SqliteStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 SqliteStore::~SqliteStore() = default;
 
-Result<std::unique_ptr<SqliteStore>> SqliteStore::Create(std::string file_name) {
+namespace {
+
+// |name| is the database of a new connection: ":memory:", or a URI.
+Result<std::unique_ptr<SqliteStore::Impl>> OpenImpl(std::string file_name, const char* name) {
   // SQLite counts its memory under a process-wide lock unless told not to before its first
   // use; the store never reads the counts. (Refused harmlessly once SQLite is running.)
   static const int kNoMemoryStatistics = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
   (void)kNoMemoryStatistics;
-  auto impl = std::make_unique<Impl>();
+  auto impl = std::make_unique<SqliteStore::Impl>();
   impl->file_name = std::move(file_name);
   sqlite3* raw = nullptr;
-  // One thread uses the store: no locking on each call.
-  const int rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                                 nullptr);
+  // One thread at a time uses a store: no locking on each call.
+  const int rc = sqlite3_open_v2(
+      name, &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr);
   impl->db.reset(raw);
   if (rc != SQLITE_OK)
     return Status(ErrorCode::kInternal, "in-memory database: " + std::string(sqlite3_errstr(rc)));
@@ -349,7 +357,62 @@ Result<std::unique_ptr<SqliteStore>> SqliteStore::Create(std::string file_name) 
   // sorts stay in memory instead of temporary files.
   VANTREL_RETURN_IF_ERROR(impl->Exec("PRAGMA journal_mode = OFF"));
   VANTREL_RETURN_IF_ERROR(impl->Exec("PRAGMA temp_store = MEMORY"));
-  return std::unique_ptr<SqliteStore>(new SqliteStore(std::move(impl)));
+  return impl;
+}
+
+}  // namespace
+
+Result<std::unique_ptr<SqliteStore>> SqliteStore::Create(std::string file_name) {
+  auto impl = OpenImpl(std::move(file_name), ":memory:");
+  if (!impl.ok()) return impl.status();
+  return std::unique_ptr<SqliteStore>(new SqliteStore(std::move(impl.value())));
+}
+
+Result<std::unique_ptr<SqliteStore>> SqliteStore::CreateAnnex(std::string file_name) {
+  // In memory too, but as one block that another connection can read in place (and that
+  // only this connection sees: the name has no leading slash).
+  auto impl = OpenImpl(std::move(file_name), "file:annex?vfs=memdb");
+  if (!impl.ok()) return impl.status();
+  return std::unique_ptr<SqliteStore>(new SqliteStore(std::move(impl.value())));
+}
+
+Status SqliteStore::Join(std::unique_ptr<SqliteStore> annex) {
+  if (impl_->annexes.size() >= kMostAnnexes)
+    return Status(ErrorCode::kInternal, impl_->file_name + ": the store has all the annexes it can take");
+  Impl& other = *annex->impl_;
+  other.cache.clear();
+  sqlite3* from = other.db.get();
+  std::vector<std::string> tables;
+  {
+    auto listed = other.Prepare("SELECT name FROM sqlite_master WHERE type = 'table'");
+    if (!listed.ok()) return listed.status();
+    while (sqlite3_step(listed.value().get()) == SQLITE_ROW) {
+      const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(listed.value().get(), 0));
+      tables.emplace_back(name ? name : "");
+    }
+  }
+  if (tables.empty()) return Status::Ok();
+  // What the loads left in the annex's page cache is not read again.
+  sqlite3_db_release_memory(from);
+  sqlite3_int64 size = 0;
+  unsigned char* pages = sqlite3_serialize(from, "main", &size, SQLITE_SERIALIZE_NOCOPY);
+  if (!pages || size <= 0)
+    return Status(ErrorCode::kInternal, impl_->file_name + ": the loaded tables cannot be shared");
+  const std::string schema = "vt_annex" + IntText(static_cast<std::int64_t>(impl_->annexes.size()) + 1);
+  VANTREL_RETURN_IF_ERROR(impl_->Exec("ATTACH ':memory:' AS " + schema));
+  // Read-only and of a fixed size, the annex's block is read in place (the pager maps it)
+  // rather than copied page by page into this connection's cache.
+  int rc = sqlite3_deserialize(impl_->db.get(), schema.c_str(), pages, size, size, SQLITE_DESERIALIZE_READONLY);
+  Status mapped = rc == SQLITE_OK ? impl_->Exec("PRAGMA " + schema + ".mmap_size = " + IntText(size))
+                                  : impl_->Fail(rc, "deserialize " + schema);
+  if (!mapped.ok()) {
+    (void)impl_->Exec("DETACH " + schema);
+    return mapped;
+  }
+  for (auto& name : tables) impl_->annex_tables[NameKey(name)].push_back(std::move(name));
+  impl_->annex_bytes += size;
+  impl_->annexes.push_back(std::move(annex));
+  return Status::Ok();
 }
 
 Result<std::unique_ptr<SqliteStore::Loader>> SqliteStore::CreateTable(const TableDef& def) {
@@ -391,6 +454,13 @@ Status SqliteStore::CreateIndex(const std::string& table, const std::vector<Inde
     name += "_" + c.column + (c.descending ? "_desc" : "");
     if (!list.empty()) list += ", ";
     list += QuoteName(c.column) + (c.descending ? " DESC" : "");
+  }
+  if (auto it = impl_->annex_tables.find(NameKey(table)); it != impl_->annex_tables.end()) {
+    for (const auto& joined : it->second) {
+      if (!EqualNoCase(joined, table)) continue;
+      // The annex is read-only: it keeps the indexes it was loaded with.
+      return Status::Ok();
+    }
   }
   return impl_->Exec("CREATE INDEX IF NOT EXISTS " + QuoteName(name) + " ON " + QuoteName(table) + " (" +
                      list + ")");
@@ -443,7 +513,7 @@ std::int64_t SqliteStore::Bytes() const {
   int used = 0;
   int highest = 0;
   sqlite3_db_status(impl_->db.get(), SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0);
-  return used;
+  return used + impl_->annex_bytes;
 }
 
 std::vector<SqliteStore::StatementStats> SqliteStore::Stats() const {

@@ -12,6 +12,7 @@
 // page is bound and stepped, never prepared again. Tables are only added, never changed, so
 // a result read row by row stays what it was when it started.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -30,6 +31,16 @@ class SqliteStore {
  public:
   // |file_name| names the database file in messages.
   static Result<std::unique_ptr<SqliteStore>> Create(std::string file_name);
+  // A store on a connection of its own, for loading tables on another thread while this
+  // store's connection is busy; Join then makes its tables part of a store.
+  static Result<std::unique_ptr<SqliteStore>> CreateAnnex(std::string file_name);
+  // The tables of |annex| (made by CreateAnnex, none of its statements running, not used
+  // again) become tables of this store that statements name as any other. They are read
+  // where the annex holds them, not copied, and take no new indexes: a look-up on a field
+  // that was not indexed when it was loaded reads the whole table. A store joins at most
+  // kMostAnnexes; a failure leaves this store as it was.
+  Status Join(std::unique_ptr<SqliteStore> annex);
+  static constexpr std::size_t kMostAnnexes = 4;
   ~SqliteStore();
   SqliteStore(const SqliteStore&) = delete;
   SqliteStore& operator=(const SqliteStore&) = delete;
