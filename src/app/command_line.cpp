@@ -90,7 +90,7 @@ std::string HelpText() {
       "\n"
       "Environment:\n"
       "  VANTREL_CONFIG               the settings file, when --config is not given\n"
-      "  RUNTIME_DIRECTORY            the folder of the lock file (set by systemd)\n"
+      "  RUNTIME_DIRECTORY            a folder of the lock file (set by systemd)\n"
       "  STATE_DIRECTORY              the working folder is its subfolder work (set by systemd)\n"
       "  JOURNAL_STREAM               log lines carry the journal's priority prefix (set by systemd)\n"
       "  Each setting may also be given as VANTREL_ and its name in capitals; the environment\n"

@@ -55,33 +55,56 @@ std::string ProgramPath(const char* argv0) {
   return std::filesystem::absolute(argv0, ec).string();
 }
 
-// The lock lives in systemd's runtime folder for the service when there is one, else in the
-// first private folder of the user that can be had: the runtime folder, else the cache
-// folder.
-Result<std::unique_ptr<workstation::InstanceLock>> LockInstance(const workstation::WorkDirEnv& env,
-                                                                  std::string& lock_path) {
-  if (!env.runtime_directory.empty()) {
-    VANTREL_RETURN_IF_ERROR(workstation::PreparePrivateFolder(env.runtime_directory, env.uid));
-    lock_path = env.runtime_directory + "/vantrel.lock";
-    return workstation::InstanceLock::Acquire(lock_path);
-  }
+// One instance per user, also where the starts' environments differ (a start from cron has
+// no XDG_RUNTIME_DIR, a desktop's has): the lock is taken in every private folder of the
+// user that can be had (systemd's runtime folder for the service, the runtime folder, the
+// cache folder), and a start that finds any of them held is a second instance.
+struct InstanceLocks {
+  std::vector<std::unique_ptr<workstation::InstanceLock>> held;
+  bool other_running = false;
+  std::string path;  // the lock another instance holds, else the first one taken
+};
+
+Result<InstanceLocks> LockInstance(const workstation::WorkDirEnv& env) {
+  std::vector<std::string> folders;
+  if (!env.runtime_directory.empty()) folders.push_back(env.runtime_directory);
   workstation::WorkDirEnv bases = env;
   bases.work_dir_setting.clear();
   bases.state_directory.clear();
-  std::string tried;
   for (const auto& candidate : workstation::WorkDirCandidates(bases)) {
     if (!candidate.write_test) continue;
-    const std::string folder = std::filesystem::u8path(candidate.path).parent_path().string() +
-                               (candidate.path.ends_with("/work") ? "" : "/vantrel");
+    folders.push_back(std::filesystem::u8path(candidate.path).parent_path().string() +
+                      (candidate.path.ends_with("/work") ? "" : "/vantrel"));
+  }
+  InstanceLocks locks;
+  std::string tried;
+  for (std::size_t i = 0; i < folders.size(); ++i) {
+    const std::string& folder = folders[i];
+    if (std::find(folders.begin(), folders.begin() + static_cast<std::ptrdiff_t>(i), folder) !=
+        folders.begin() + static_cast<std::ptrdiff_t>(i))
+      continue;
     Status ready = workstation::PreparePrivateFolder(folder, env.uid);
     if (!ready.ok()) {
       tried += " " + ready.message() + ";";
       continue;
     }
-    lock_path = folder + "/vantrel.lock";
-    return workstation::InstanceLock::Acquire(lock_path);
+    const std::string path = folder + "/vantrel.lock";
+    auto lock = workstation::InstanceLock::Acquire(path);
+    if (!lock.ok()) {
+      tried += " " + lock.status().message() + ";";
+      continue;
+    }
+    if (*lock == nullptr) {
+      locks.other_running = true;
+      locks.path = path;
+      locks.held.clear();
+      return locks;
+    }
+    if (locks.held.empty()) locks.path = path;
+    locks.held.push_back(std::move(lock.value()));
   }
-  return Error(ErrorCode::kPermission, "no private folder for the lock file:" + tried);
+  if (locks.held.empty()) return Error(ErrorCode::kPermission, "no private folder for the lock file:" + tried);
+  return locks;
 }
 
 DispatchDbOptions DbOptions(const shell::Settings& settings) {
@@ -179,15 +202,14 @@ int Run(int argc, char** argv) {
   }
 #endif
 
-  std::string lock_path;
-  auto lock = LockInstance(ws_env, lock_path);
+  auto lock = LockInstance(ws_env);
   if (!lock.ok()) {
     log.Write(Severity::kError, "cannot check for another running instance: " + lock.status().message());
     log.Write(Severity::kInfo, ExitLine(kExitCannotStart));
     return kExitCannotStart;
   }
-  if (*lock == nullptr) {
-    log.Write(Severity::kError, "Vantrel is already running for this user (lock " + lock_path + ")");
+  if (lock->other_running) {
+    log.Write(Severity::kError, "Vantrel is already running for this user (lock " + lock->path + ")");
     log.Write(Severity::kInfo, ExitLine(kExitRunning));
     return kExitRunning;
   }

@@ -69,14 +69,20 @@ TEST_F(ProgramTest, OnceWithoutADatabaseFailsNamingTheFile) {
   EXPECT_EQ(std::string::npos, run.out.find("WebL off")) << run.out;
 }
 
+// Also when the first one ran with another environment: one started where the runtime
+// folder was another, or none (from cron), holds the lock of the cache folder too.
 TEST_F(ProgramTest, ASecondInstanceSaysSoAndLeaves) {
-  fs::create_directories(dir_ + "/run/vantrel");
-  fs::permissions(dir_ + "/run/vantrel", fs::perms::owner_all);
-  auto held = vantrel::workstation::InstanceLock::Acquire(dir_ + "/run/vantrel/vantrel.lock");
-  ASSERT_TRUE(held.ok() && *held != nullptr);
-  ProgramRun run = Start({"--config", WriteConfig(""), "--headless", "--once"});
-  EXPECT_EQ(3, run.exit_code);
-  EXPECT_NE(std::string::npos, run.err.find("already running")) << run.err;
+  for (const char* folder : {"/run/vantrel", "/cache/vantrel"}) {
+    SCOPED_TRACE(folder);
+    fs::create_directories(dir_ + folder);
+    fs::permissions(dir_ + folder, fs::perms::owner_all);
+    auto held = vantrel::workstation::InstanceLock::Acquire(dir_ + folder + "/vantrel.lock");
+    ASSERT_TRUE(held.ok() && *held != nullptr);
+    ProgramRun run = Start({"--config", WriteConfig(""), "--headless", "--once"});
+    EXPECT_EQ(3, run.exit_code);
+    EXPECT_NE(std::string::npos, run.err.find("already running for this user (lock " + dir_ + folder + "/vantrel.lock)"))
+        << run.err;
+  }
 }
 
 TEST_F(ProgramTest, HelpListsTheVariablesButNoSecretValue) {
