@@ -150,17 +150,21 @@ double ParseDMS(std::string& text) {
   double sum = 0;
   double divisor = 1;
   std::string token;
+  bool token_has_text = false;  // more than blanks (kept, not looked for: a run of blanks
+                                // would be looked through at every blank)
   for (char c : text) {
-    const bool separator = c == ',' || (c == ' ' && !TrimBlanks(token).empty());
+    const bool separator = c == ',' || (c == ' ' && token_has_text);
     if (separator) {
       sum += LeadingNumber(token) / divisor;
       token.clear();
+      token_has_text = false;
       divisor *= 60;
     } else {
       token += c;
+      token_has_text = token_has_text || c != ' ';
     }
   }
-  if (!TrimBlanks(token).empty()) sum += LeadingNumber(token) / divisor;
+  if (token_has_text) sum += LeadingNumber(token) / divisor;
   return sum;
 }
 

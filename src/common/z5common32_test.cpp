@@ -62,6 +62,9 @@ TEST(ParseDMS, SumsDegreesMinutesSeconds) {
     EXPECT_NEAR(c.want, Z5Common32::ParseDMS(text), 1e-12);
     EXPECT_EQ(c.trimmed, text);
   }
+  // A long run of blanks (a memo field) is read through once, not once per blank.
+  std::string blanks = "45" + std::string(400000, ' ') + "30";
+  EXPECT_NEAR(45.5, Z5Common32::ParseDMS(blanks), 1e-12);
 }
 
 TEST(RoundDbl, RoundsHalvesUp) {
