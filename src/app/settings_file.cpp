@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <system_error>
 #include <vector>
 
@@ -284,6 +285,7 @@ Result<LoadedSettings> ReadSettings(const std::string& path, bool must_exist, co
     int first_stray_line = 0;  // a setting before any section header
     bool any_setting = false;
     bool holds_secret = false;
+    std::map<std::string, int> set_on;  // the line each setting was last set on
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
       const std::string where = path + ":" + IntText(number);
@@ -337,6 +339,12 @@ Result<LoadedSettings> ReadSettings(const std::string& path, bool must_exist, co
         continue;
       }
       if (key->secret && !value.empty()) holds_secret = true;
+      // Easily missed when a line is added below the example's own: only the later counts.
+      if (const auto [it, first] = set_on.try_emplace(key->name, number); !first) {
+        out.warnings.push_back(where + ": " + key->name + " is set again (also on line " + IntText(it->second) +
+                               "); this later value is the one used");
+        it->second = number;
+      }
       VANTREL_RETURN_IF_ERROR(SetValue(out.settings, key->name, value, base, where));
     }
     if (in.bad()) return Error(ErrorCode::kIo, "cannot read the settings file " + path);

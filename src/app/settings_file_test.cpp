@@ -190,6 +190,9 @@ TEST_F(SettingsFileTest, SaysWhichSettingsAreNotUsed) {
       // A colon for "=": the password's own "=" padding makes the line look like a setting.
       {"a password after a colon", "[Vantrel]\nFeedMapPass: c2VjcmV0LXB3ZA==\n",
        "vantrel.ini:2: unknown setting \"FeedMapPass...\" ignored (did you mean FeedMapPass?): a setting is NAME = VALUE"},
+      // Set twice, also in a second [Vantrel] section and in another case: the later wins.
+      {"a setting set again", "[Vantrel]\nDispatchDir = /srv/a\n; mine\n[Vantrel]\ndispatchdir = /srv/b\n",
+       "vantrel.ini:5: DispatchDir is set again (also on line 2); this later value is the one used"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -206,6 +209,9 @@ TEST_F(SettingsFileTest, SaysWhichSettingsAreNotUsed) {
   ASSERT_TRUE(got.ok());
   EXPECT_EQ("", got->settings.FeedHost);
   EXPECT_EQ("map", got->settings.FeedMapUser);
+  got = ReadSettings(Write("[Vantrel]\nDispatchDir = /srv/a\nDispatchDir = /srv/b\n"), true, {}, "/p", "/");
+  ASSERT_TRUE(got.ok());
+  EXPECT_EQ("/srv/b", got->settings.DispatchDir);
 }
 
 TEST_F(SettingsFileTest, SaysWhichEnvironmentVariablesLookMisspelt) {
