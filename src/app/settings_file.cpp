@@ -202,6 +202,12 @@ Result<LoadedSettings> ApplyEnvironment(LoadedSettings out, const Environment& e
     if (name == "VANTREL_CONFIG" || name.rfind(kPrefix, 0) != 0) continue;
     const std::string bare = name.substr(kPrefix.size());
     if (const SettingKey* key = FindKey(bare); key != nullptr && EnvName(key->name) == name) continue;
+    // The settings file's own variable, misspelt, would leave the file unread without a word.
+    if (bare.rfind("CONFIG", 0) == 0 || Distance(bare, "CONFIG") <= 2) {
+      out.warnings.push_back("environment variable " + VisibleText(name) +
+                             " is not one Vantrel reads and is ignored (did you mean VANTREL_CONFIG?)");
+      continue;
+    }
     const std::string nearest = NearestKey(bare);
     if (nearest.empty()) continue;
     out.warnings.push_back("environment variable " + VisibleText(name) +

@@ -219,12 +219,18 @@ TEST_F(SettingsFileTest, SaysWhichEnvironmentVariablesLookMisspelt) {
                            {"VANTREL_ReplyTimeout", "5"},
                            {"VANTREL_CONFIG", "/etc/vantrel/vantrel.ini"},
                            {"VANTREL_SHARED_DIR", "/work/shared"},
+                           {"VANTREL_CONFG", "/etc/vantrel/vantrel.ini"},
+                           {"VANTREL_CONFIG_FILE", "/etc/vantrel/vantrel.ini"},
                            {"VANTREL_STALLTIMEOUT", "7"}};
   auto got = ReadSettings("", false, env, "/opt/vantrel", "/");
   ASSERT_TRUE(got.ok()) << got.status().message();
   EXPECT_EQ(7, got->settings.StallTimeout);
   EXPECT_EQ(60, got->settings.ReplyTimeout);
   EXPECT_EQ((std::vector<std::string>{
+                "environment variable VANTREL_CONFG is not one Vantrel reads and is ignored (did you "
+                "mean VANTREL_CONFIG?)",
+                "environment variable VANTREL_CONFIG_FILE is not one Vantrel reads and is ignored (did "
+                "you mean VANTREL_CONFIG?)",
                 "environment variable VANTREL_REPLYTIMOUT is not a setting and is ignored (did you "
                 "mean VANTREL_REPLYTIMEOUT?)",
                 "environment variable VANTREL_ReplyTimeout is not a setting and is ignored (did you "
