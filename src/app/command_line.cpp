@@ -92,6 +92,10 @@ std::string HelpText() {
       "  VANTREL_CONFIG               the settings file, when --config is not given\n"
       "  RUNTIME_DIRECTORY            a folder of the lock file (set by systemd)\n"
       "  STATE_DIRECTORY              the working folder is its subfolder work (set by systemd)\n"
+      "  XDG_RUNTIME_DIR              the user's runtime folder (else /run/user/UID): its vantrel\n"
+      "                               is the working folder without WorkDir, and a folder of the lock\n"
+      "  XDG_CACHE_HOME, HOME         the cache folder (else ~/.cache): its vantrel/work is the next\n"
+      "                               working folder, and vantrel a folder of the lock\n"
       "  JOURNAL_STREAM               log lines carry the journal's priority prefix (set by systemd)\n"
       "  Each setting may also be given as VANTREL_ and its name in capitals; the environment\n"
       "  wins over the file:\n";
