@@ -70,7 +70,7 @@ Result<LoadedSettings> ReadProgramSettings(const ConfigPlace& place, const Envir
                  "DispatchDir is not set: name the dispatch product's folder (the one holding Korvex.mdb) as "
                  "DispatchDir in the [Vantrel] section of " +
                      (place.path.empty() ? machine_file : place.path) + ", or in VANTREL_DISPATCHDIR");
-  if (loaded.ok()) VANTREL_RETURN_IF_ERROR(CheckFeedAddress(loaded->settings));
+  if (loaded.ok()) VANTREL_RETURN_IF_ERROR(CheckFeedAddress(loaded->settings, place.path, env));
   return loaded;
 }
 

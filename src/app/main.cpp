@@ -132,7 +132,7 @@ struct SettingsSource {
                    "Korvex.mdb) as DispatchDir in the [Vantrel] section of " +
                        (place.path.empty() ? system_file : place.path) +
                        ", or in VANTREL_DISPATCHDIR");
-    if (loaded.ok()) VANTREL_RETURN_IF_ERROR(CheckFeedAddress(loaded->settings));
+    if (loaded.ok()) VANTREL_RETURN_IF_ERROR(CheckFeedAddress(loaded->settings, place.path, env));
     return loaded;
   }
 };

@@ -18,14 +18,17 @@ std::unique_ptr<FtpFactory> MakeUploadLayer(const shell::Settings& settings, Eve
   return MakeCurlFtpFactory(options, pump);
 }
 
-Status CheckFeedAddress(const shell::Settings& settings) {
+Status CheckFeedAddress(const shell::Settings& settings, const std::string& settings_file,
+                        const std::map<std::string, std::string>& env) {
   if (settings.FeedHost.empty()) return Status::Ok();
+  const std::string where =
+      env.count("VANTREL_FEEDHOST") ? "VANTREL_FEEDHOST" : "FeedHost in " + settings_file;
   if (settings.FeedHost.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos)
     return Error(ErrorCode::kInvalidInput,
-                 "bad server address (FeedHost): it holds a line break or NUL character");
+                 "bad server address (" + where + "): it holds a line break or NUL character");
   FtpTargetNames names;
   names.server = "the feed server";
-  names.host = "FeedHost";
+  names.host = where;
   auto address = ftp::ParseServerAddress(settings.FeedHost, "", names);
   return address.ok() ? Status::Ok() : address.status();
 }

@@ -298,9 +298,9 @@ TEST_F(ServiceTest, SettingsMistakesStopTheStartWithExitCode2) {
       {"number out of range", "ReplyTimeout = 0\n", "ReplyTimeout must be a whole number from 1 to 3600"},
       // Feed addresses that no connect could ever use.
       {"a feed port out of range", "FeedHost = ftp://feed.example:99999/\n",
-       "bad server address (FeedHost): the port must be a number from 1 to 65535"},
+       "bad server address (FeedHost in " + dir_ + "/vantrel.ini): the port must be a number from 1 to 65535"},
       {"an account in the feed address", "FeedHost = ftp://site:secret@feed.example/\n",
-       "bad server address (FeedHost): the address must not hold a user name or password"},
+       "bad server address (FeedHost in " + dir_ + "/vantrel.ini): the address must not hold a user name or password"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);

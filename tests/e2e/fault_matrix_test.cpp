@@ -462,7 +462,7 @@ const std::vector<InjectionRow>& InjectionRows() {
        [](Rig& rig) {
          return std::vector<std::string>{"VANTREL_FEEDHOST=" + rig.FeedHost() + kDelete};
        },
-       2, "vantrel: error: bad server address (FeedHost): it holds a line break or NUL character"},
+       2, "vantrel: error: bad server address (VANTREL_FEEDHOST): it holds a line break or NUL character"},
       {"WebNameFromTheDatabase", "WebName", "user name",
        [](Rig& rig) {
          rig.WriteDatabase([](korvex_sample::SampleOptions& o) {
