@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <system_error>
 #include <thread>
 
 #include "platform/jet/dispatch_indexes.h"
@@ -41,9 +40,10 @@ std::optional<std::string> ColumnOf(const TableDef& def, std::string_view column
 
 Result<std::unique_ptr<DatabaseState>> DatabaseState::Load(std::string file_name, FileImage image,
                                                            const JetHeader& header, std::uint64_t id,
-                                                           std::string general_date_pattern) {
+                                                           std::string general_date_pattern, FileHooks hooks) {
   std::unique_ptr<DatabaseState> state(new DatabaseState());
   state->file_name_ = std::move(file_name);
+  state->hooks_ = std::move(hooks);
   state->pattern_ = std::move(general_date_pattern);
   state->id_ = id;
   state->header_ = header;
@@ -175,6 +175,7 @@ Result<DatabaseState::Loaded> DatabaseState::LoadTable(SqliteStore& store, const
                            });
   if (status.ok()) status = loader.value()->Finish();
   if (status.ok() && rows_in) rows_in();
+  if (status.ok() && hooks_.rows_in) status = hooks_.rows_in(name);
   // Made after the rows are in: one sort per index instead of an update per row.
   for (const IndexColumns& index : DispatchIndexes(name)) {
     if (!status.ok()) break;
@@ -202,9 +203,14 @@ Result<const TableDef*> DatabaseState::EnsureLoaded(const std::string& name) {
   if (auto it = failed_.find(name); it != failed_.end()) return it->second;
   // The rows are in the store: their pages of the copy are not needed again, and going
   // before the indexes are made keeps the copy and the indexes from being held at once.
-  auto loaded = LoadTable(*store_, name, [&] { ReleaseRows(name); });
+  bool released = false;
+  auto loaded = LoadTable(*store_, name, [&] {
+    ReleaseRows(name);
+    released = true;
+  });
   if (!loaded.ok()) {
     failed_.emplace(name, loaded.status());
+    lost_rows_ = lost_rows_ || released;
     return loaded.status();
   }
   return Record(name, std::move(loaded.value()));
@@ -232,6 +238,7 @@ void DatabaseState::LoadSideBySide(const std::vector<std::string>& names) {
     std::size_t pages = 0;
     std::unique_ptr<SqliteStore> annex;
     std::vector<std::optional<Result<Loaded>>> loaded;
+    std::vector<char> released;  // the table's pages of the copy are given back
     bool done = false;
   };
   std::vector<Side> sides(loads);
@@ -249,34 +256,44 @@ void DatabaseState::LoadSideBySide(const std::vector<std::string>& names) {
   for (Side& side : sides) {
     std::sort(side.tables.begin(), side.tables.end());
     side.loaded.resize(side.tables.size());
+    side.released.assign(side.tables.size(), 0);
   }
 
   // The largest loads into the store. Once its rows are in and its pages of the copy given
   // back, the side loads start, each into an annex on a thread of its own, while the
-  // largest's indexes are made here. The others' pages are given back only once their annex
-  // has joined: until then they may yet be loaded here.
+  // largest's indexes are made here. Each table's pages of the copy are given back once its
+  // rows are in, as here, so the copy shrinks while the annexes grow.
   std::vector<std::jthread> workers;  // joined before what they use goes, also when this throws
   workers.reserve(sides.size());
+  bool largest_released = false;
   auto start_sides = [&] {
     // First, while no other thread is asking for memory: the system gives pages back
     // slowly while others are taken.
     ReleaseRows(names[largest]);
+    largest_released = true;
     for (Side& side : sides) {
-      auto made = SqliteStore::CreateAnnex(file_name_);
-      if (!made.ok()) continue;
-      side.annex = std::move(made.value());
       try {
+        auto made = SqliteStore::CreateAnnex(file_name_);
+        if (!made.ok()) continue;
+        side.annex = std::move(made.value());
         workers.emplace_back([&side, &names, this] {
           try {
-            for (std::size_t k = 0; k < side.tables.size(); ++k)
-              side.loaded[k].emplace(LoadTable(*side.annex, names[side.tables[k]], {}));
+            for (std::size_t k = 0; k < side.tables.size(); ++k) {
+              const std::string& name = names[side.tables[k]];
+              side.loaded[k].emplace(LoadTable(*side.annex, name, [&] {
+                ReleaseRows(name);
+                side.released[k] = 1;
+              }));
+            }
             side.done = true;
           } catch (...) {
             // Out of memory or threads: what is left loads here, one table after the other.
           }
         });
-      } catch (const std::system_error&) {
+      } catch (...) {
+        // No annex or no thread for it (out of memory or threads): its tables load here.
         side.annex.reset();
+        break;
       }
     }
   };
@@ -286,16 +303,27 @@ void DatabaseState::LoadSideBySide(const std::vector<std::string>& names) {
     Record(names[largest], std::move(loaded.value()));
   } else {
     failed_.emplace(names[largest], loaded.status());
+    lost_rows_ = lost_rows_ || largest_released;
   }
+  // What the side loads freed would otherwise stay with their finished threads.
+  if (!workers.empty()) ReturnFreedMemory();
   for (Side& side : sides) {
-    if (!side.annex || !side.done || !store_->Join(std::move(side.annex)).ok()) continue;
-    // A table that failed there is loaded here again and fails or not on its own: the
-    // annex may be what failed.
+    Status joined = Status(ErrorCode::kInternal, file_name_ + ": a table loaded beside the others was lost");
+    if (side.annex && side.done) joined = store_->Join(std::move(side.annex));
     for (std::size_t k = 0; k < side.tables.size(); ++k) {
-      if (!side.loaded[k]->ok()) continue;
       const std::string& name = names[side.tables[k]];
-      Record(name, std::move(side.loaded[k]->value()));
-      ReleaseRows(name);
+      const bool loaded_there = side.done && side.loaded[k]->ok();
+      if (joined.ok() && loaded_there) {
+        Record(name, std::move(side.loaded[k]->value()));
+        continue;
+      }
+      // Not loaded there (the annex may be what failed), or lost with its annex: loaded
+      // here again, one after the other, from the copy. A table whose pages of the copy are
+      // gone cannot be: this state fails, and the next read takes the file anew.
+      if (side.released[k]) {
+        failed_.emplace(name, joined.ok() ? side.loaded[k]->status() : joined);
+        lost_rows_ = true;
+      }
     }
   }
 }

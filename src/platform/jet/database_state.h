@@ -32,7 +32,7 @@ class DatabaseState {
   // this state from the others of the same database.
   static Result<std::unique_ptr<DatabaseState>> Load(std::string file_name, FileImage image,
                                                      const JetHeader& header, std::uint64_t id,
-                                                     std::string general_date_pattern);
+                                                     std::string general_date_pattern, FileHooks hooks = {});
 
   std::uint64_t Id() const { return id_; }
   const FileIdentity& Identity() const { return identity_; }
@@ -54,6 +54,10 @@ class DatabaseState {
   // Loads every table of |tables| that the file has. Fails with the first that did not read
   // whole, naming it and why.
   Status LoadTables(const std::vector<std::string>& tables);
+
+  // True when a table failed after its pages of the copy were given back, so that it cannot
+  // be loaded again from this state: the file must be read anew.
+  bool LostRows() const { return lost_rows_; }
 
   const std::shared_ptr<SqliteStore>& Store() const { return store_; }
   std::int64_t TablesLoaded() const { return tables_loaded_; }
@@ -94,6 +98,7 @@ class DatabaseState {
 
   std::string file_name_;
   std::string pattern_;
+  FileHooks hooks_;
   std::uint64_t id_ = 0;
   FileIdentity identity_;
   FileImage image_;  // the copy of the file (its identity is in |identity_|)
@@ -113,6 +118,7 @@ class DatabaseState {
   std::int64_t tables_loaded_ = 0;
   std::int64_t rows_loaded_ = 0;
   bool side_by_side_ = false;  // LoadSideBySide ran (once: a store takes few annexes)
+  bool lost_rows_ = false;
 };
 
 }  // namespace vantrel::jet

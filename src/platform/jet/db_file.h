@@ -59,6 +59,10 @@ struct FileImage {
 // read as zeros.
 void ReleaseImageBytes(const FileImage& image, std::size_t offset, std::size_t size);
 
+// Gives the memory that loads on other threads freed, and that the allocator keeps for the
+// threads that freed it, back to the system.
+void ReturnFreedMemory();
+
 using vantrel::ContentHash;
 
 // The ContentHash of the whole file |path| as it is now, read in pieces; nullopt when the
@@ -74,6 +78,9 @@ struct FileHooks {
   std::function<void(FileIdentity&)> identity;
   // Called before a new copy is checked to have held still (attempt 1, 2, ...).
   std::function<void(int attempt)> before_settled;
+  // Called on the thread that loads |table| once its rows are in and its pages of the copy
+  // are given back; a failure fails the table there, as a store out of memory would.
+  std::function<Status(const std::string& table)> rows_in;
 };
 
 // The failure of a read of |path| that found the file changing at each of |attempts|.

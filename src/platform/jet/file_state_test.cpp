@@ -318,6 +318,33 @@ TEST(JetCycle, ACycleStopsAtATableThatDoesNotReadWholeAndSaysWhich) {
   }
 }
 
+// A table that fails once its pages of the copy are given back (its store out of memory,
+// say) cannot be loaded again from that copy: the cycle publishes nothing, and the next one
+// reads the file anew instead of failing until the file changes. Whichever thread loads it.
+TEST(JetCycle, ATableLostAfterItsRowsWereInMakesTheNextCycleReadTheFileAgain) {
+  for (const char* lost : {"Incident", "FireInfo", "Param"}) {  // largest, beside it, alone
+    SCOPED_TRACE(lost);
+    TempDir dir;
+    const auto path = WriteFixture(dir, SmallDispatchDb());
+    int failures = 1;
+    FileHooks hooks;
+    hooks.rows_in = [&failures, lost](const std::string& table) {
+      if (table != lost || failures == 0) return Status::Ok();
+      --failures;
+      return Status(ErrorCode::kDatabase, "out of memory loading " + table);
+    };
+    auto db = MakeJetDispatchDb(DispatchDbOptions{path.string(), "", ""}, hooks);
+    const std::vector<std::string> tables =
+        std::string(lost) == "Param" ? std::vector<std::string>{"Param"} : DispatchTables();
+    const Status begun = db->BeginCycle(tables);
+    EXPECT_EQ("out of memory loading " + std::string(lost), begun.message());
+    EXPECT_TRUE(db->BeginCycle(tables).ok());
+    EXPECT_EQ(2, JetStats(*db).file_copies) << "the file was read again";
+    ASSERT_TRUE(db->Open().ok());
+    EXPECT_NE("<", Stamp(*db).substr(0, 1));
+  }
+}
+
 // Every value of every table, loaded for a cycle (side by side), is the one a table loaded
 // on its own gives; so is a statement over tables loaded on different threads.
 TEST(JetCycle, TablesLoadedSideBySideReadAsTablesLoadedOneByOne) {

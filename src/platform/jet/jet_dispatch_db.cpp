@@ -143,6 +143,8 @@ class JetDispatchDb : public DispatchDb {
   // file's times, a cycle reads the file through once more to be sure.
   Status Reach(bool check_content) {
     if (held_) return Status::Ok();
+    // A state that lost rows it could not load fails until the file changes: read it anew.
+    if (state_ && state_->LostRows()) Forget();
     auto identity = jet::ReadFileIdentity(options_.path, hooks_);
     if (!identity.ok()) {
       Forget();
@@ -188,7 +190,7 @@ class JetDispatchDb : public DispatchDb {
     if (!header.ok()) return refuse(header.status());
     if (Status password = CheckPassword(header.value()); !password.ok()) return refuse(password);
     auto state = DatabaseState::Load(options_.path, std::move(image.value()), header.value(), ++last_id_,
-                                     options_.general_date_pattern);
+                                     options_.general_date_pattern, hooks_);
     if (!state.ok()) return refuse(state.status());
     state_ = std::move(state.value());
     unsettled_since_ = copied_at;

@@ -201,6 +201,14 @@ struct SqliteStore::Impl {
                   file_name + ": " + message + " (statement: " + std::string(sql) + ")");
   }
 
+  // Whether this connection's own database (not an annex) has a table named |table|.
+  bool HasOwnTable(const std::string& table) {
+    auto found = Prepare("SELECT 1 FROM main.sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE");
+    if (!found.ok()) return false;
+    sqlite3_bind_text(found.value().get(), 1, table.data(), static_cast<int>(table.size()), SQLITE_TRANSIENT);
+    return sqlite3_step(found.value().get()) == SQLITE_ROW;
+  }
+
   Status Exec(const std::string& sql) {
     char* error = nullptr;
     const int rc = sqlite3_exec(db.get(), sql.c_str(), nullptr, nullptr, &error);
@@ -386,10 +394,12 @@ Status SqliteStore::Join(std::unique_ptr<SqliteStore> annex) {
   {
     auto listed = other.Prepare("SELECT name FROM sqlite_master WHERE type = 'table'");
     if (!listed.ok()) return listed.status();
-    while (sqlite3_step(listed.value().get()) == SQLITE_ROW) {
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(listed.value().get())) == SQLITE_ROW) {
       const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(listed.value().get(), 0));
       tables.emplace_back(name ? name : "");
     }
+    if (rc != SQLITE_DONE) return other.Fail(rc, "the annex's tables");
   }
   if (tables.empty()) return Status::Ok();
   // What the loads left in the annex's page cache is not read again.
@@ -433,10 +443,15 @@ Result<std::unique_ptr<SqliteStore::Loader>> SqliteStore::CreateTable(const Tabl
   if (def.columns.empty())
     return Status(ErrorCode::kInvalidInput, impl_->file_name + ": table " + def.name + " has no fields");
   VANTREL_RETURN_IF_ERROR(impl_->Exec(create));
-  VANTREL_RETURN_IF_ERROR(impl_->Exec("BEGIN"));
+  // A table that cannot take its rows does not stay behind empty.
+  if (Status begun = impl_->Exec("BEGIN"); !begun.ok()) {
+    DropTable(def.name);
+    return begun;
+  }
   auto stmt = impl_->Prepare(insert);
   if (!stmt.ok()) {
     impl_->Exec("ROLLBACK").ok();
+    DropTable(def.name);
     return stmt.status();
   }
   return std::unique_ptr<Loader>(
@@ -458,8 +473,11 @@ Status SqliteStore::CreateIndex(const std::string& table, const std::vector<Inde
   if (auto it = impl_->annex_tables.find(NameKey(table)); it != impl_->annex_tables.end()) {
     for (const auto& joined : it->second) {
       if (!EqualNoCase(joined, table)) continue;
-      // The annex is read-only: it keeps the indexes it was loaded with.
-      return Status::Ok();
+      // An annex is read-only: its tables keep the indexes they were loaded with. (A table
+      // of this name in the store's own database, loaded here after it failed there, is
+      // the one statements find, and is indexed.)
+      if (!impl_->HasOwnTable(table)) return Status::Ok();
+      break;
     }
   }
   return impl_->Exec("CREATE INDEX IF NOT EXISTS " + QuoteName(name) + " ON " + QuoteName(table) + " (" +
