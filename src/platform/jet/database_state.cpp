@@ -305,8 +305,6 @@ void DatabaseState::LoadSideBySide(const std::vector<std::string>& names) {
     failed_.emplace(names[largest], loaded.status());
     lost_rows_ = lost_rows_ || largest_released;
   }
-  // What the side loads freed would otherwise stay with their finished threads.
-  if (!workers.empty()) ReturnFreedMemory();
   for (Side& side : sides) {
     Status joined = Status(ErrorCode::kInternal, file_name_ + ": a table loaded beside the others was lost");
     if (side.annex && side.done) joined = store_->Join(std::move(side.annex));

@@ -1,7 +1,6 @@
 #include "platform/jet/db_file_handle.h"
 
 #include <fcntl.h>
-#include <malloc.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -93,12 +92,6 @@ void ReleaseImageBytes(const FileImage& image, std::size_t offset, std::size_t s
     char* const start = const_cast<char*>(image.bytes.data()) + (first - base);
     ::madvise(start, end - first, MADV_DONTNEED);
   }
-}
-
-void ReturnFreedMemory() {
-#ifdef __GLIBC__
-  ::malloc_trim(0);
-#endif
 }
 
 }  // namespace vantrel::jet

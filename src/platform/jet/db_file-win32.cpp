@@ -125,7 +125,4 @@ void ReleaseImageBytes(const FileImage& image, std::size_t offset, std::size_t s
     ::VirtualAlloc(pages, end - first, MEM_COMMIT, PAGE_READWRITE);
 }
 
-// The process heap hands freed blocks to any thread.
-void ReturnFreedMemory() {}
-
 }  // namespace vantrel::jet

@@ -59,10 +59,6 @@ struct FileImage {
 // read as zeros.
 void ReleaseImageBytes(const FileImage& image, std::size_t offset, std::size_t size);
 
-// Gives the memory that loads on other threads freed, and that the allocator keeps for the
-// threads that freed it, back to the system.
-void ReturnFreedMemory();
-
 using vantrel::ContentHash;
 
 // The ContentHash of the whole file |path| as it is now, read in pieces; nullopt when the
