@@ -145,6 +145,51 @@ class ServiceTest : public ::testing::Test {
     return env;
   }
 
+  // Why the program cannot be run here as the user nobody, as a systemd service runs it;
+  // nullptr when it can.
+  static const char* CannotRunAsNobody() {
+#ifndef VANTREL_KORVEX_SAMPLE
+    return "korvex-sample is not part of this build";
+#else
+    if (::geteuid() != 0) return "needs root to run as another user";
+    if (!fs::exists("/usr/bin/setpriv")) return "needs setpriv";
+    return nullptr;
+#endif
+  }
+
+  // The sample and a settings file without WorkDir for nobody, who gets the settings file,
+  // the folders |subs| below the test's folder and the files |files|. Returns the settings
+  // file.
+  std::string GiveToNobody(std::initializer_list<const char*> subs, const std::vector<std::string>& files = {}) {
+    WriteSample();
+    const std::string config = Config("");
+    fs::remove_all(dir_ + "/work");
+    std::ofstream(config, std::ios::app) << "WorkDir =\n";
+    for (const char* sub : subs) {
+      const std::string path = dir_ + sub;
+      fs::create_directories(path);
+      EXPECT_EQ(0, ::chown(path.c_str(), kNobody, kNobody)) << path;
+    }
+    for (const std::string& file : files) EXPECT_EQ(0, ::chown(file.c_str(), kNobody, kNobody)) << file;
+    EXPECT_EQ(0, ::chown(config.c_str(), kNobody, kNobody));
+    return config;
+  }
+
+  // The environment systemd gives a service with a runtime and a state folder.
+  std::vector<std::string> ServiceEnv() const {
+    std::vector<std::string> env = {"RUNTIME_DIRECTORY=" + dir_ + "/runtime", "STATE_DIRECTORY=" + dir_ + "/state",
+                                    "PATH=/usr/bin:/bin"};
+    for (std::string& s : vantrel::test_support::SanitizerEnvironment()) env.push_back(s);
+    return env;
+  }
+
+  // vantrel --once as nobody with the settings file |config|.
+  static std::vector<std::string> AsNobody(const std::string& config) {
+    return {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", VANTREL_PROGRAM,
+            "--config",         config,          "--headless",    "--once"};
+  }
+
+  static constexpr unsigned kNobody = 65534;
   vantrel::test_support::TempDir temp_{"vantrel-service"};
   std::string dir_;
 };
@@ -371,31 +416,13 @@ TEST_F(ServiceTest, AFoundSettingsFileThatGoesAwayKeepsTheSettingsInUse) {
 // As a service user of systemd: no home folder, no XDG folders, only the runtime and state
 // folders systemd made for it.
 TEST_F(ServiceTest, AUserWithoutAHomePublishesWithTheServiceFolders) {
-#ifndef VANTREL_KORVEX_SAMPLE
-  GTEST_SKIP() << "korvex-sample is not part of this build";
-#else
-  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run as another user";
-  if (!fs::exists("/usr/bin/setpriv")) GTEST_SKIP() << "needs setpriv";
-  constexpr unsigned kNobody = 65534;
-  WriteSample();
-  const std::string config = Config("");
-  fs::remove_all(dir_ + "/work");
-  std::ofstream(config, std::ios::app) << "WorkDir =\n";
-  for (const char* sub : {"", "/dispatch", "/feed", "/www", "/www/vantrel", "/state", "/runtime"}) {
-    const std::string path = dir_ + sub;
-    fs::create_directories(path);
-    ASSERT_EQ(0, ::chown(path.c_str(), kNobody, kNobody)) << path;
-  }
+  if (const char* why = CannotRunAsNobody()) GTEST_SKIP() << why;
+  const std::string config =
+      GiveToNobody({"", "/dispatch", "/feed", "/www", "/www/vantrel", "/state", "/runtime"},
+                   {dir_ + "/dispatch/Korvex.mdb"});
   fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                             fs::perms::others_read | fs::perms::others_exec);
-  for (const std::string& file : {config, dir_ + "/dispatch/Korvex.mdb"})
-    ASSERT_EQ(0, ::chown(file.c_str(), kNobody, kNobody));
-  std::vector<std::string> env = {"RUNTIME_DIRECTORY=" + dir_ + "/runtime", "STATE_DIRECTORY=" + dir_ + "/state",
-                                  "PATH=/usr/bin:/bin"};
-  for (std::string& s : vantrel::test_support::SanitizerEnvironment()) env.push_back(s);
-  Background run({"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", VANTREL_PROGRAM,
-                  "--config", config, "--headless", "--once"},
-                 env, dir_ + "/log.txt");
+  Background run(AsNobody(config), ServiceEnv(), dir_ + "/log.txt");
   ASSERT_TRUE(run.Started());
   ASSERT_TRUE(run.Ended(std::chrono::seconds(90))) << run.Log();
   EXPECT_TRUE(run.ExitedWith(0)) << run.HowItEnded() << "\n" << run.Log();
@@ -403,28 +430,13 @@ TEST_F(ServiceTest, AUserWithoutAHomePublishesWithTheServiceFolders) {
   EXPECT_TRUE(fs::exists(dir_ + "/runtime/vantrel.lock"));
   for (const char* page : {"/feed/KXDEMO.htm", "/www/vantrel/KXDEMOrecent.htm", "/state/work/KXDEMOstats.htm"})
     EXPECT_TRUE(fs::exists(dir_ + page)) << page;
-#endif
 }
 
 // An administrator's usual mistake with a service: a folder its user may not enter. That is
 // said as it is, not as a missing file.
 TEST_F(ServiceTest, AFolderTheUserMayNotEnterIsNotCalledMissing) {
-#ifndef VANTREL_KORVEX_SAMPLE
-  GTEST_SKIP() << "korvex-sample is not part of this build";
-#else
-  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run as another user";
-  if (!fs::exists("/usr/bin/setpriv")) GTEST_SKIP() << "needs setpriv";
-  constexpr unsigned kNobody = 65534;
-  WriteSample();
-  const std::string config = Config("");
-  fs::remove_all(dir_ + "/work");
-  std::ofstream(config, std::ios::app) << "WorkDir =\n";
-  for (const char* sub : {"", "/feed", "/www", "/www/vantrel", "/state", "/runtime"}) {
-    const std::string path = dir_ + sub;
-    fs::create_directories(path);
-    ASSERT_EQ(0, ::chown(path.c_str(), kNobody, kNobody)) << path;
-  }
-  ASSERT_EQ(0, ::chown(config.c_str(), kNobody, kNobody));
+  if (const char* why = CannotRunAsNobody()) GTEST_SKIP() << why;
+  const std::string config = GiveToNobody({"", "/feed", "/www", "/www/vantrel", "/state", "/runtime"});
   // The dispatch folder stays root's, for root alone; so does a second copy of the settings.
   fs::permissions(dir_ + "/dispatch", fs::perms::owner_all);
   const std::string hidden = dir_ + "/private/vantrel.ini";
@@ -442,14 +454,9 @@ TEST_F(ServiceTest, AFolderTheUserMayNotEnterIsNotCalledMissing) {
        "Dispatch database could not be opened: " + dir_ + "/dispatch/Korvex.mdb"},
       {"the settings file's folder", hidden, 2, "cannot read the settings file " + hidden + ": Permission denied"},
   };
-  std::vector<std::string> env = {"RUNTIME_DIRECTORY=" + dir_ + "/runtime", "STATE_DIRECTORY=" + dir_ + "/state",
-                                  "PATH=/usr/bin:/bin"};
-  for (std::string& s : vantrel::test_support::SanitizerEnvironment()) env.push_back(s);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Background run({"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", VANTREL_PROGRAM,
-                    "--config", c.config, "--headless", "--once"},
-                   env, dir_ + "/log.txt");
+    Background run(AsNobody(c.config), ServiceEnv(), dir_ + "/log.txt");
     ASSERT_TRUE(run.Started());
     ASSERT_TRUE(run.Ended(std::chrono::seconds(90))) << run.Log();
     EXPECT_TRUE(run.ExitedWith(c.exit_code)) << run.HowItEnded() << "\n" << run.Log();
@@ -457,7 +464,6 @@ TEST_F(ServiceTest, AFolderTheUserMayNotEnterIsNotCalledMissing) {
     EXPECT_NE(std::string::npos, run.Log().find("ermission denied")) << run.Log();
     EXPECT_EQ(std::string::npos, run.Log().find("not found")) << run.Log();
   }
-#endif
 }
 
 }  // namespace
