@@ -1,4 +1,3 @@
-#include <cstdint>
 #include <ctime>
 #include <iterator>
 #include <locale>
@@ -33,9 +32,8 @@ std::vector<std::string> LocaleMonthNames() {
     put.put(std::ostreambuf_iterator<wchar_t>(out), out, L' ', &date, 'B');
     std::string text;
     for (const wchar_t c : out.str()) {
-      const auto code = static_cast<std::uint32_t>(c);
-      if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return {};
-      AppendUtf8(text, static_cast<char32_t>(code));
+      if (c < 0 || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return {};
+      AppendUtf8(text, static_cast<char32_t>(c));
     }
     if (text.empty()) return {};
     names.push_back(std::move(text));
