@@ -67,22 +67,21 @@ struct InstanceLocks {
 
 Result<InstanceLocks> LockInstance(const workstation::WorkDirEnv& env) {
   std::vector<std::string> folders;
-  if (!env.runtime_directory.empty()) folders.push_back(env.runtime_directory);
+  auto add = [&folders](std::string folder) {
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(std::move(folder));
+  };
+  if (!env.runtime_directory.empty()) add(env.runtime_directory);
   workstation::WorkDirEnv bases = env;
   bases.work_dir_setting.clear();
   bases.state_directory.clear();
   for (const auto& candidate : workstation::WorkDirCandidates(bases)) {
     if (!candidate.write_test) continue;
-    folders.push_back(std::filesystem::u8path(candidate.path).parent_path().string() +
-                      (candidate.path.ends_with("/work") ? "" : "/vantrel"));
+    add(std::filesystem::u8path(candidate.path).parent_path().string() +
+        (candidate.path.ends_with("/work") ? "" : "/vantrel"));
   }
   InstanceLocks locks;
   std::string tried;
-  for (std::size_t i = 0; i < folders.size(); ++i) {
-    const std::string& folder = folders[i];
-    if (std::find(folders.begin(), folders.begin() + static_cast<std::ptrdiff_t>(i), folder) !=
-        folders.begin() + static_cast<std::ptrdiff_t>(i))
-      continue;
+  for (const std::string& folder : folders) {
     Status ready = workstation::PreparePrivateFolder(folder, env.uid);
     if (!ready.ok()) {
       tried += " " + ready.message() + ";";

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "app/settings_file.h"
 #include "platform/ftp/curl_ftp.h"
 #include "platform/ftp/server_address.h"
 
@@ -22,7 +23,7 @@ Status CheckFeedAddress(const shell::Settings& settings, const std::string& sett
                         const std::map<std::string, std::string>& env) {
   if (settings.FeedHost.empty()) return Status::Ok();
   const std::string where =
-      env.count("VANTREL_FEEDHOST") ? "VANTREL_FEEDHOST" : "FeedHost in " + settings_file;
+      env.count(EnvName("FeedHost")) ? EnvName("FeedHost") : "FeedHost in " + settings_file;
   if (settings.FeedHost.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos)
     return Error(ErrorCode::kInvalidInput,
                  "bad server address (" + where + "): it holds a line break or NUL character");

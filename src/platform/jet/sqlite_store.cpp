@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "common/number_text.h"
 #include "platform/jet/date_key.h"
@@ -104,6 +105,13 @@ DbValue ColumnValue(sqlite3_stmt* stmt, int i, int read) {
 
 char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
 
+// |name| with ASCII letters in lower case: names EqualNoCase calls the same fold alike.
+std::string Folded(std::string_view name) {
+  std::string out(name);
+  for (char& c : out) c = AsciiLower(c);
+  return out;
+}
+
 bool EqualNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t k = 0; k < a.size(); ++k)
@@ -179,7 +187,7 @@ struct SqliteStore::Impl {
   // Declared before |db|, so they are closed after it.
   std::vector<std::unique_ptr<SqliteStore>> annexes;
   std::int64_t annex_bytes = 0;  // the size of their pages
-  std::unordered_map<std::uint32_t, std::vector<std::string>> annex_tables;  // by NameKey
+  std::unordered_set<std::string> annex_tables;  // their names, folded to lower case
   DbPtr db;
   // Declared after |db|: its statements are finalized before the database is closed.
   std::unordered_map<std::string, std::unique_ptr<CachedStatement>> cache;
@@ -419,7 +427,7 @@ Status SqliteStore::Join(std::unique_ptr<SqliteStore> annex) {
     (void)impl_->Exec("DETACH " + schema);
     return mapped;
   }
-  for (auto& name : tables) impl_->annex_tables[NameKey(name)].push_back(std::move(name));
+  for (const auto& name : tables) impl_->annex_tables.insert(Folded(name));
   impl_->annex_bytes += size;
   impl_->annexes.push_back(std::move(annex));
   return Status::Ok();
@@ -470,16 +478,10 @@ Status SqliteStore::CreateIndex(const std::string& table, const std::vector<Inde
     if (!list.empty()) list += ", ";
     list += QuoteName(c.column) + (c.descending ? " DESC" : "");
   }
-  if (auto it = impl_->annex_tables.find(NameKey(table)); it != impl_->annex_tables.end()) {
-    for (const auto& joined : it->second) {
-      if (!EqualNoCase(joined, table)) continue;
-      // An annex is read-only: its tables keep the indexes they were loaded with. (A table
-      // of this name in the store's own database, loaded here after it failed there, is
-      // the one statements find, and is indexed.)
-      if (!impl_->HasOwnTable(table)) return Status::Ok();
-      break;
-    }
-  }
+  // An annex is read-only: its tables keep the indexes they were loaded with. (A table of
+  // this name in the store's own database, loaded here after it failed there, is the one
+  // statements find, and is indexed.)
+  if (impl_->annex_tables.count(Folded(table)) != 0 && !impl_->HasOwnTable(table)) return Status::Ok();
   return impl_->Exec("CREATE INDEX IF NOT EXISTS " + QuoteName(name) + " ON " + QuoteName(table) + " (" +
                      list + ")");
 }
