@@ -358,8 +358,15 @@ void DatabaseState::ReleaseRows(const std::string& table) {
   const auto page_size = static_cast<std::size_t>(header_.page_size);
   auto it = definitions_->find(table);
   if (it == definitions_->end()) return;
-  for (const std::uint32_t page : data_pages_->Of(it->second))
-    ReleaseImageBytes(image_, static_cast<std::size_t>(page) * page_size, page_size);
+  // A run of neighbouring pages goes back in one call: each call costs every thread of the
+  // process a flush of its address cache, whatever its length.
+  const auto& pages = data_pages_->Of(it->second);
+  for (std::size_t first = 0; first < pages.size();) {
+    std::size_t end = first + 1;
+    while (end < pages.size() && pages[end] == pages[end - 1] + 1) ++end;
+    ReleaseImageBytes(image_, static_cast<std::size_t>(pages[first]) * page_size, (end - first) * page_size);
+    first = end;
+  }
 }
 
 // The field a keyed lookup on |index| searches: the file's own index when the table has
