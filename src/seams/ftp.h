@@ -67,6 +67,10 @@ class FtpConnection {
   // every further upload fails at once. The deadline bounds a session with a server that
   // answers too slowly to ever finish.
   virtual bool PastDeadline() const { return false; }
+  // True when Upload may run on another thread while the thread that connected runs an
+  // upload of another connection: such an upload lets window events run only on the thread
+  // that connected, and shares nothing with other connections.
+  virtual bool UploadsAlongside() const { return false; }
 
   // Notes about the session that are not failures (a server whose uploads cannot be
   // checked), each said once per session; returned once and then forgotten.

@@ -13,9 +13,12 @@
 // session has time left, the cycle ends with the rest still due.
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/status.h"
@@ -160,6 +163,10 @@ class frmVantrelP : public SiteState, public SiteHost, public FormEvents {
   void ShowProblem(const std::string& problem);
   // Shows and records what |connection| has to say that is not a failure.
   void TakeNotices(FtpConnection* connection);
+  // Uploads the page file |local_path| as |name| to both site servers at once: what each
+  // said, or neither when they must take turns.
+  std::pair<std::optional<Status>, std::optional<Status>> UploadBoth(const std::filesystem::path& local_path,
+                                                                     const std::string& name);
   // Whether a session of this cycle ran past its deadline.
   bool SessionPastDeadline() const;
   void SlotFailed(std::int32_t slot, const std::string& message);

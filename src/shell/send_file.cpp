@@ -1,11 +1,19 @@
 // frmVantrelP's SendFile: one page of the site to every upload session of the cycle.
 
+#include <chrono>
 #include <filesystem>
+#include <future>
+#include <optional>
+#include <system_error>
+#include <tuple>
+#include <utility>
 
 #include "shell/main_form.h"
 
 namespace vantrel::shell {
 namespace {
+
+constexpr std::chrono::milliseconds kUploadPumpInterval{50};
 
 bool IsBack(const std::string& sType) {
   if (sType.size() != 4) return false;
@@ -19,6 +27,22 @@ bool IsBack(const std::string& sType) {
 }
 
 }  // namespace
+
+// The local server's upload runs on a thread of its own while this one runs the remote
+// server's and then waits for the other, letting window events run. Neither when no thread
+// can be had: the caller then uploads to each in turn.
+std::pair<std::optional<Status>, std::optional<Status>> frmVantrelP::UploadBoth(
+    const std::filesystem::path& local_path, const std::string& name) {
+  std::future<Status> local;
+  try {
+    local = std::async(std::launch::async, [&] { return FTPlocal->Upload(local_path, name); });
+  } catch (const std::system_error&) {
+    return {};
+  }
+  Status remote = FTPremote->Upload(local_path, name);
+  while (local.wait_for(kUploadPumpInterval) != std::future_status::ready) pump_.DoEvents();
+  return {local.get(), std::move(remote)};
+}
 
 // An upload is skipped when its session did not come up in this cycle (the connect failure
 // is already noted for the cycle). A failed upload is returned after both servers had their
@@ -37,16 +61,24 @@ Status frmVantrelP::SendFile(const std::string& sType) {
   bool taken = false;  // by a server
   bool local_failed = false;
   bool remote_failed = false;
-  if (bWebL && local_ready_ && FTPlocal && !local_left_out_) {
-    Status sent = FTPlocal->Upload(local_path, name);
+  const bool to_local = bWebL && local_ready_ && FTPlocal && !local_left_out_;
+  const bool to_remote = bWebR && remote_site_ready_ && FTPremote && !remote_left_out_;
+  std::optional<Status> local_sent;
+  std::optional<Status> remote_sent;
+  if (to_local && to_remote && FTPlocal->UploadsAlongside() && FTPremote->UploadsAlongside()) {
+    // Both servers at once; what each said is weighed below as if they had taken turns.
+    std::tie(local_sent, remote_sent) = UploadBoth(local_path, name);
+  }
+  if (to_local) {
+    Status sent = local_sent ? *local_sent : FTPlocal->Upload(local_path, name);
     if (!sent.ok()) first_failure = sent;
     local_failed = !sent.ok();
     taken = taken || sent.ok();
     TakeNotices(FTPlocal.get());
   }
   pump_.DoEvents();
-  if (bWebR && remote_site_ready_ && FTPremote && !remote_left_out_) {
-    Status sent = FTPremote->Upload(local_path, name);
+  if (to_remote) {
+    Status sent = remote_sent ? *remote_sent : FTPremote->Upload(local_path, name);
     if (!sent.ok()) {
       if (first_failure.ok() || FTPremote->PastDeadline()) {
         other_failure = first_failure;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/ftp/curl_ftp.h"
 #include "support/form_rig.h"
 
 namespace vantrel::shell {
@@ -120,6 +121,49 @@ TEST(SendFile, PagesTheOtherServerTakesGoOnAfterARefusal) {
   EXPECT_EQ(frmVantrelP::kFirstBackoffTicks, rig.form->Slots.lCountdown[2]);
   ASSERT_EQ(1u, rig.form->LastCycle().problems.size());
   EXPECT_EQ("Slot 2 failed: upload of KXABCrecent.htm failed", rig.form->LastCycle().problems.front());
+}
+
+// Two real folders as the servers: each page goes to both at once, and what each said is
+// weighed as when they took turns. A page the feed folder cannot take (a folder holds its
+// name) fails the slot at its end, the centre's folder still gets every page, the feed
+// folder none after the refusal, and nothing half written is left in either.
+TEST(SendFile, FolderServersTakeEachPageAtOnceAndAreWeighedAsInTurn) {
+  FormRig rig;
+  const std::filesystem::path www = std::filesystem::path(rig.dir) / "www";
+  const std::filesystem::path feed = std::filesystem::path(rig.dir) / "feed";
+  std::filesystem::create_directories(www / "site");
+  std::filesystem::create_directories(feed / "KXABCopen.htm");
+  FixtureData data;
+  data.Set("WebIP", std::nullopt, FileUrl(www));
+  data.Set("WebDir", std::nullopt, "site");
+  rig.Rewrite(data);
+  rig.settings.FeedHost = FileUrl(feed);
+  const std::unique_ptr<FtpFactory> folders = MakeCurlFtpFactory(FtpOptions{}, &rig.pump);
+  rig.UseFtp(*folders);
+  rig.Load();
+  rig.dispatcher.action = [](SiteHost& host, std::int32_t slot) -> Status {
+    if (slot != 2) return Status::Ok();
+    for (const std::string page : {"recent", "open", "top"}) {
+      auto file = host.Files().CreateAtomic(std::filesystem::path(host.State().sWorkDir) / ("KXABC" + page + ".htm"));
+      if (!file.ok()) return file.status();
+      VANTREL_RETURN_IF_ERROR((*file)->Write("the " + page + " page"));
+      VANTREL_RETURN_IF_ERROR((*file)->Commit());
+      VANTREL_RETURN_IF_ERROR(host.SendFile(page));
+    }
+    return Status::Ok();
+  };
+  rig.Ticks(1);
+  EXPECT_EQ((std::vector<std::string>{"KXABCopen.htm", "KXABCrecent.htm", "KXABCtop.htm"}), FileNames(www / "site"));
+  for (const std::string page : {"recent", "open", "top"})
+    EXPECT_EQ("the " + page + " page", ReadFile(www / "site" / ("KXABC" + page + ".htm")));
+  EXPECT_EQ((std::vector<std::string>{"KXABCopen.htm", "KXABCrecent.htm"}), FileNames(feed));
+  EXPECT_EQ("the recent page", ReadFile(feed / "KXABCrecent.htm"));
+  EXPECT_TRUE(std::filesystem::is_directory(feed / "KXABCopen.htm"));
+  EXPECT_EQ(frmVantrelP::kFirstBackoffTicks, rig.form->Slots.lCountdown[2]);
+  ASSERT_EQ(1u, rig.form->LastCycle().problems.size());
+  EXPECT_EQ(0u, rig.form->LastCycle().problems.front().rfind(
+                    "Slot 2 failed: upload of KXABCopen.htm to " + FileUrl(feed) + "/ failed: ", 0))
+      << rig.form->LastCycle().problems.front();
 }
 
 TEST(SendFile, WithBothFlagsClearAStopStillEndsTheProgram) {

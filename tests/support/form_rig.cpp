@@ -139,6 +139,11 @@ void FormRig::UseDb(DispatchDb& other) {
       shell::FormParts{clock, pump, pump, view, other, files, ftp, dispatcher, maps, *machine, settings});
 }
 
+void FormRig::UseFtp(FtpFactory& other) {
+  form = std::make_unique<frmVantrelP>(
+      shell::FormParts{clock, pump, pump, view, *db, files, other, dispatcher, maps, *machine, settings});
+}
+
 void FormRig::Rewrite(const FixtureData& data) {
   Status written = WriteFormDatabase(data, dir + "/Korvex.mdb");
   ASSERT_TRUE(written.ok()) << written.message();

@@ -169,6 +169,9 @@ class FormRig {
   // A new form over |other| instead of the rig's database (which |other| may wrap), before
   // Form_Load. |other| must outlive the rig's form.
   void UseDb(DispatchDb& other);
+  // A new form that uploads through |other| instead of |ftp|, before Form_Load. |other|
+  // must outlive the rig's form.
+  void UseFtp(FtpFactory& other);
   // Form_Load, which must succeed.
   void Load();
   // Runs ticks until |n| have run.

@@ -32,6 +32,12 @@ void WriteFile(const fs::path& path, std::string_view bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+std::string FileUrl(const fs::path& folder) {
+  const std::u8string generic = folder.generic_u8string();
+  const std::string text(generic.begin(), generic.end());
+  return "file://" + std::string(!text.empty() && text.front() == '/' ? "" : "/") + text;
+}
+
 std::vector<std::string> FileNames(const fs::path& dir) {
   std::vector<std::string> names;
   std::error_code ec;

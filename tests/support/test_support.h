@@ -11,6 +11,9 @@
 
 namespace vantrel::test_support {
 
+// The file:// address of a local folder: "file:///tmp/x", "file:///C:/Users/x".
+std::string FileUrl(const std::filesystem::path& folder);
+
 // A fresh folder under the system's temporary folder, named |prefix| plus a unique tail,
 // removed with everything in it. Throws when the folder cannot be made.
 class TempDir {

@@ -2,6 +2,8 @@
 
 #include <curl/curl.h>
 
+#include <thread>
+
 #include "common/ftp_target.h"
 #include "platform/ftp/curl_connection.h"
 #include "platform/ftp/folder_connection.h"
@@ -9,6 +11,21 @@
 
 namespace vantrel {
 namespace {
+
+// Lets window events run only when asked on |owner|'s thread: an upload that runs beside
+// another on a second thread waits there without touching the window.
+class OwnThreadPump : public EventPump {
+ public:
+  explicit OwnThreadPump(EventPump* pump) : pump_(pump) {}
+  void TakeThread() { owner_ = std::this_thread::get_id(); }
+  void DoEvents() override {
+    if (pump_ != nullptr && std::this_thread::get_id() == owner_) pump_->DoEvents();
+  }
+
+ private:
+  EventPump* pump_;
+  std::thread::id owner_ = std::this_thread::get_id();
+};
 
 // Picks the kind of connection at each Connect: the same FtpConnection may go to a folder
 // in one cycle and to an FTP server in the next if the settings change.
@@ -18,14 +35,15 @@ class TargetConnection : public FtpConnection {
 
   Status Connect(const FtpTarget& target) override {
     Disconnect();
+    pump_.TakeThread();
     const std::string failed = "connect to " + target.names.server + " failed";
     VANTREL_RETURN_IF_ERROR(CheckTargetText(target).WithContext(failed));
     auto address = ftp::ParseServerAddress(target.host, target.remote_dir, target.names);
     if (!address.ok()) return address.status().WithContext(failed);
     if (address->scheme == ftp::Scheme::kFile) {
-      impl_ = ftp::MakeFolderConnection(pump_);
+      impl_ = ftp::MakeFolderConnection(&pump_);
     } else {
-      impl_ = ftp::MakeCurlConnection(options_, pump_);
+      impl_ = ftp::MakeCurlConnection(options_, &pump_);
     }
     return impl_->Connect(target);
   }
@@ -41,6 +59,8 @@ class TargetConnection : public FtpConnection {
   }
 
   bool PastDeadline() const override { return impl_ != nullptr && impl_->PastDeadline(); }
+  // A folder copy and a libcurl transfer each keep to their own session.
+  bool UploadsAlongside() const override { return true; }
 
   std::vector<std::string> TakeNotices() override {
     return impl_ != nullptr ? impl_->TakeNotices() : std::vector<std::string>();
@@ -53,7 +73,7 @@ class TargetConnection : public FtpConnection {
 
  private:
   FtpOptions options_;
-  EventPump* pump_;
+  OwnThreadPump pump_;
   std::unique_ptr<FtpConnection> impl_;
 };
 

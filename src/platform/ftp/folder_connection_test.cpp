@@ -10,17 +10,11 @@ namespace vantrel {
 namespace {
 
 using test_support::FileNames;
+using test_support::FileUrl;
 using test_support::ReadFile;
 using test_support::TempDir;
 using test_support::WriteFile;
 namespace fs = std::filesystem;
-
-// The file:// address of a local folder: "file:///tmp/x", "file:///C:/Users/x".
-std::string FileUrl(const fs::path& folder) {
-  const std::u8string generic = folder.generic_u8string();
-  const std::string text(generic.begin(), generic.end());
-  return "file://" + std::string(text.front() == '/' ? "" : "/") + text;
-}
 
 // A local folder as the connection's messages show it: "/tmp/x", "C:/Users/x".
 std::string Shown(const fs::path& folder) {
