@@ -2,7 +2,7 @@
 // of the tables the cycle reads: the first cycle (start-up's settings read and the first
 // tick, every slot and both map documents built and published to file:// folders), a second
 // cycle on the unchanged file, the floor (the files those cycles write, written again with
-// no building), an idle tick (with and without its settings read), and the peak memory of
+// no building; a published file linked to a page is not written twice), an idle tick (with and without its settings read), and the peak memory of
 // the process. Each size runs in a process of its own, so its peak memory is its own.
 //
 // usage: bench_cycle [--dir DIR] [--sizes N,N,...] [--runs R] [--detail]
@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -108,13 +109,17 @@ class NoPump : public vantrel::EventPump {
 // What writing the files of a cycle costs with no building at all: every file the cycle
 // left in the working folder, the program folder (the map documents) and the published
 // folders is written again, with the same bytes, through the program's own whole-file
-// writes into a scratch folder beside them; the best of three. A cycle that rewrites every
-// page cannot cost less than this.
+// writes into a scratch folder beside them; the best of three. A published file that is a
+// link to one of the others (an upload into a folder on the same disk) was not written
+// again and is left out. A cycle that rewrites every page cannot cost less than this.
 double PublishingFloor(const fs::path& dir, vantrel::FileSystem& files) {
   std::vector<std::pair<std::string, std::string>> written;  // scratch name, bytes
+  std::set<std::pair<std::uint64_t, std::uint64_t>> seen;    // volume and file of each
   for (const fs::path& folder : {dir, dir / "work", dir / "www" / "vantrel", dir / "feed"}) {
     for (const auto& entry : fs::directory_iterator(folder)) {
       if (!entry.is_regular_file() || entry.path().extension() == ".mdb") continue;
+      const auto identity = files.Identity(entry.path());
+      if (identity && !seen.emplace(identity->volume, identity->file).second) continue;
       vantrel::Result<std::string> bytes = files.ReadFile(entry.path());
       if (!bytes.ok()) continue;
       written.emplace_back(IntText(static_cast<std::int64_t>(written.size())) + entry.path().extension().string(),

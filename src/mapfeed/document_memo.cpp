@@ -35,7 +35,7 @@ bool DocumentMemo::Unchanged(const MapPlace& place, Kind kind, const std::string
                              MapShared& shared) const {
   const std::optional<Kept>& kept = kept_[kind];
   if (made_from.empty() || !kept || kept->made_from != made_from) return false;
-  if (IdentityOf(place, kept->shared) != kept->identity) return false;
+  if (vantrel::WrittenSince(IdentityOf(place, kept->shared), kept->identity)) return false;
   // Every byte as it was written: a file system's times need not show an edit.
   vantrel::ContentHash content;
   const vantrel::Status read = place.files.ReadPieces(

@@ -60,6 +60,15 @@ struct FileIdentity {
   bool operator==(const FileIdentity&) const = default;
 };
 
+// False when |now| is the file that was |then| with nothing written to it since, as far as
+// its place, size and time of writing tell. Its status time is left out: a link made to the
+// file (an upload into a folder on the same disk) changes it, not the bytes. Callers that
+// must know compare the bytes too.
+inline bool WrittenSince(const std::optional<FileIdentity>& now, const FileIdentity& then) {
+  return !now || now->volume != then.volume || now->file != then.file || now->size != then.size ||
+         now->written != then.written;
+}
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;

@@ -68,7 +68,7 @@ bool PageMemo::Rewrite(SiteHost& host, const std::string& name, const std::strin
   FileSystem& files = host.Files();
   PageFile page(files);
   if (!OpeniFF(host.State(), page, name).ok() || page.Target() != kept.saved.file) return false;
-  if (files.Identity(kept.saved.file) != kept.identity) return false;
+  if (WrittenSince(files.Identity(kept.saved.file), kept.identity)) return false;
 
   const std::uint64_t line_at = kept.saved.at;
   const std::uint64_t line_end = line_at + kept.saved.line.size();
@@ -96,7 +96,7 @@ bool PageMemo::Rewrite(SiteHost& host, const std::string& name, const std::strin
   if (!copied.ok() || read != kept.identity.size || read < line_end ||
       content.Value() != kept.saved.content)
     return false;
-  if (files.Identity(kept.saved.file) != kept.identity) return false;
+  if (WrittenSince(files.Identity(kept.saved.file), kept.identity)) return false;
   SavedPage saved = kept.saved;
   saved.content = page.Content();
   saved.line = line;

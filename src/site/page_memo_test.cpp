@@ -95,6 +95,16 @@ TEST_F(PageMemoTest, APageDueAgainIsMadeFromItsFileOnlyWhenItWouldComeOutTheSame
          ASSERT_TRUE(db_->Open().ok());
        },
        false},
+      {"the pages were linked into a folder on the same disk (their uploads there)",
+       [&] {
+         const auto site = dir_.path() / "site";
+         std::filesystem::remove_all(site);
+         std::filesystem::create_directory(site);
+         for (const auto& entry : std::filesystem::directory_iterator(work_))
+           std::filesystem::create_hard_link(entry.path(), site / entry.path().filename());
+         host_.clock().AdvanceSeconds(60);
+       },
+       true},
       {"another setting", [&] { state().bShowLE = !state().bShowLE; }, false},
       {"the pages were written over",
        [&] {

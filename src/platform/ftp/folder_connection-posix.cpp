@@ -1,10 +1,13 @@
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "platform/files/atomic_writer.h"
 #include "platform/ftp/folder_session.h"
@@ -60,10 +63,68 @@ Status CopyFailed(const files::AtomicWriter& out, const Status& reason, const st
   return Error(reason.code(), what + ": " + reason.message());
 }
 
-// Copies |local| to |name| in the folder |dir| (shown as |folder|) through the temporary
-// name, written whole and flushed to the disk; the temporary file is removed on failure.
-// Every step goes through the folder's own descriptor, so what the session writes stays in
-// the folder it opened at connect even if the path is changed underneath it.
+// True when a file made in the folder |dir| would get more than the permission bits, owner
+// and group it asks for: a default access list, or a security label of the folder's.
+bool FolderGivesMore(int dir) {
+  const ssize_t size = ::flistxattr(dir, nullptr, 0);
+  if (size < 0) return errno != ENOTSUP;
+  if (size == 0) return false;
+  std::string names(static_cast<std::size_t>(size), '\0');
+  const ssize_t got = ::flistxattr(dir, names.data(), names.size());
+  if (got < 0) return true;
+  names.resize(static_cast<std::size_t>(got));
+  for (std::size_t at = 0; at < names.size();) {
+    const std::size_t end = std::min(names.find('\0', at), names.size());
+    const std::string_view attribute(names.data() + at, end - at);
+    if (attribute.starts_with("security.") || attribute == "system.posix_acl_default") return true;
+    at = end + 1;
+  }
+  return false;
+}
+
+enum class Placed { kLinked, kNotLinked };
+
+// Publishes the open file |in| (|st|) as |name| in the folder |dir| by linking it there,
+// when that gives what a copy would: a copy gets the bits 0644 less the umask, this
+// process's owner, and a group of the folder's choosing, which matters only to a file its
+// group may read and others may not; it gets more only in a folder with a default access
+// list or a security label. Linked under the temporary name and renamed over the target,
+// the file reaches readers as a copy does, whole or not at all. The pages are only ever
+// replaced by a rename, never written in place, so the linked file does not change once
+// published. kNotLinked (the folder on another disk, a file system without links, no
+// /proc) leaves the copy to the caller.
+Result<Placed> LinkIntoPlace(int in, const struct stat& st, int dir, const std::string& temp,
+                             const std::string& temp_path, const std::string& name) {
+  struct stat folder {};
+  const bool group_matters = (st.st_mode & S_IRGRP) != 0 && (st.st_mode & S_IROTH) == 0;
+  if ((st.st_mode & 07777 & ~0644U) != 0 || group_matters ||
+      ::fstat(dir, &folder) != 0 || folder.st_dev != st.st_dev || FolderGivesMore(dir))
+    return Placed::kNotLinked;
+  // Durable as a copy is before it is renamed into place.
+  if (::fsync(in) != 0) return Placed::kNotLinked;
+  struct stat there {};
+  if (::fstatat(dir, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 && there.st_dev == st.st_dev &&
+      there.st_ino == st.st_ino)
+    return Placed::kLinked;  // the folder is the file's own: it is there already
+  // A leftover of an upload cut short goes first; anything else there makes the link fail.
+  (void)::unlinkat(dir, temp.c_str(), 0);
+  const std::string self = "/proc/self/fd/" + std::to_string(in);
+  if (::linkat(AT_FDCWD, self.c_str(), dir, temp.c_str(), AT_SYMLINK_FOLLOW) != 0) return Placed::kNotLinked;
+  if (::renameat(dir, temp.c_str(), dir, name.c_str()) != 0) {
+    const int err = errno;
+    (void)::unlinkat(dir, temp.c_str(), 0);
+    return FromErrno(err, "cannot rename " + temp_path + " to " + name);
+  }
+  // The rename made durable; a failure here leaves a complete file either way.
+  (void)::fsync(dir);
+  return Placed::kLinked;
+}
+
+// Publishes |local| as |name| in the folder |dir| (shown as |folder|): linked there when
+// that gives what a copy gives, else copied through the temporary name, written whole and
+// flushed to the disk; the temporary file is removed on failure. Every step goes through
+// the folder's own descriptor, so what the session writes stays in the folder it opened at
+// connect even if the path is changed underneath it.
 Status CopyIntoPlace(const std::string& local, int dir, const std::string& folder,
                      const std::string& name) {
   const std::string temp = TempNameFor(name);
@@ -73,6 +134,9 @@ Status CopyIntoPlace(const std::string& local, int dir, const std::string& folde
   struct stat st {};
   if (::fstat(in.get(), &st) != 0) return FromErrno(errno, "cannot read " + local);
   if (!S_ISREG(st.st_mode)) return Error(ErrorCode::kInvalidInput, local + " is not a file");
+  auto linked = LinkIntoPlace(in.get(), st, dir, temp, temp_path, name);
+  if (!linked.ok()) return linked.status();
+  if (*linked == Placed::kLinked) return Status::Ok();
 
   files::AtomicWriter out({.folder = folder,
                            .name = name,
