@@ -40,17 +40,19 @@ Status SaveArray(SiteHost& host, const std::string& sName, const std::string& sT
   }
   VANTREL_RETURN_IF_ERROR(page.WriteLine("</TR>"));
 
+  // A row at a time: the file's writes cost per call, and a page has a few per cell.
+  std::string row;
   for (std::int32_t r = 1; r <= state.lRows; ++r) {
-    VANTREL_RETURN_IF_ERROR(page.WriteLine("<TR>"));
+    row.assign("<TR>\r\n");
     for (int c = 1; c <= state.iCols; ++c) {
       std::string& cell = GridCell(state, static_cast<std::int16_t>(c), r);
       if (cell.empty()) cell = ".";
-      // In three pieces: the cell is not copied into a line of its own first.
-      VANTREL_RETURN_IF_ERROR(page.Write("<TD align=\"CENTER\" bgcolor=\"#FFFFCC\"><font size=\"2\">"));
-      VANTREL_RETURN_IF_ERROR(page.Write(cell));
-      VANTREL_RETURN_IF_ERROR(page.WriteLine("</font></TD>"));
+      row += "<TD align=\"CENTER\" bgcolor=\"#FFFFCC\"><font size=\"2\">";
+      row += cell;
+      row += "</font></TD>\r\n";
     }
-    VANTREL_RETURN_IF_ERROR(page.WriteLine("</TR>"));
+    row += "</TR>\r\n";
+    VANTREL_RETURN_IF_ERROR(page.Write(row));
   }
 
   VANTREL_RETURN_IF_ERROR(page.WriteLine("</TABLE>"));
