@@ -24,11 +24,9 @@ void MapFile::Line(int blanks, std::string_view text) {
   if (!failed_.ok()) return;
   line_.assign(static_cast<std::size_t>(blanks), ' ');
   line_ += text;
-  failed_ = file_.WriteLine(line_);
-  if (record_) {
-    record_->Append(line_);
-    record_->Append("\r\n");
-  }
+  line_ += "\r\n";
+  failed_ = file_.Write(line_);
+  if (record_) record_->Append(line_);
 }
 
 void MapFile::Lines(std::string_view lines) {
