@@ -129,8 +129,8 @@ TEST(SendFile, PagesTheOtherServerTakesGoOnAfterARefusal) {
 // folder none after the refusal, and nothing half written is left in either.
 TEST(SendFile, FolderServersTakeEachPageAtOnceAndAreWeighedAsInTurn) {
   FormRig rig;
-  const std::filesystem::path www = std::filesystem::path(rig.dir) / "www";
-  const std::filesystem::path feed = std::filesystem::path(rig.dir) / "feed";
+  const std::filesystem::path www = rig.folder.path() / "www";
+  const std::filesystem::path feed = rig.folder.path() / "feed";
   std::filesystem::create_directories(www / "site");
   std::filesystem::create_directories(feed / "KXABCopen.htm");
   FixtureData data;
@@ -144,7 +144,7 @@ TEST(SendFile, FolderServersTakeEachPageAtOnceAndAreWeighedAsInTurn) {
   rig.dispatcher.action = [](SiteHost& host, std::int32_t slot) -> Status {
     if (slot != 2) return Status::Ok();
     for (const std::string page : {"recent", "open", "top"}) {
-      auto file = host.Files().CreateAtomic(std::filesystem::path(host.State().sWorkDir) / ("KXABC" + page + ".htm"));
+      auto file = host.Files().CreateAtomic(std::filesystem::u8path(host.State().sWorkDir + "KXABC" + page + ".htm"));
       if (!file.ok()) return file.status();
       VANTREL_RETURN_IF_ERROR((*file)->Write("the " + page + " page"));
       VANTREL_RETURN_IF_ERROR((*file)->Commit());
