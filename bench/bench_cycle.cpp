@@ -2,8 +2,9 @@
 // of the tables the cycle reads: the first cycle (start-up's settings read and the first
 // tick, every slot and both map documents built and published to file:// folders), a second
 // cycle on the unchanged file, the floor (the files those cycles write, written again with
-// no building; a published file linked to a page is not written twice), an idle tick (with and without its settings read), and the peak memory of
-// the process. Each size runs in a process of its own, so its peak memory is its own.
+// no building; a published file linked to a page is not written twice), an idle tick (with
+// and without its settings read), and the peak memory of the process. Each size runs in a
+// process of its own, so its peak memory is its own.
 //
 // usage: bench_cycle [--dir DIR] [--sizes N,N,...] [--runs R] [--detail]
 //   DIR       where the databases and the published folders go (default: a folder under the
