@@ -44,6 +44,35 @@ TEST(JetSnapshot, ResultsOfOneStatementNestWithoutDisturbingEachOther) {
   EXPECT_EQ("1:2 3 4 | 2:3 4 | 3:4 | 4:| ", seen);
 }
 
+// A table first named while a result is being read is loaded into the store then; the
+// result goes on to its end, and later statements read both tables.
+TEST(JetSnapshot, AResultGoesOnWhileAnotherTableIsLoaded) {
+  TempDir dir;
+  jet_writer::Database both = Numbers(3);
+  jet_writer::Table letters{"Letters", {{"L", jet_writer::ColumnType::kText, 5}}, {}};
+  for (const char* l : {"a", "b"}) letters.rows.push_back({std::string(l)});
+  both.tables.push_back(std::move(letters));
+  auto db = test_support::OpenDb(WriteFixture(dir, both));
+  auto numbers = db->Query("SELECT N FROM Numbers ORDER BY N");
+  ASSERT_TRUE(numbers.ok());
+  std::string seen;
+  for (auto& n = *numbers.value(); !n.EndOfFile(); n.MoveNext()) {
+    seen += n.Text("N").value() + " ";
+    if (seen == "1 ") {
+      auto first = db->Query("SELECT L FROM Letters ORDER BY L");
+      ASSERT_TRUE(first.ok()) << first.status().message();
+      seen += "(" + Column(*first.value(), "L") + ") ";
+    }
+  }
+  EXPECT_EQ("1 (a b ) 2 3 ", seen);
+  auto again = db->Query("SELECT L FROM Letters WHERE L > 'a'");
+  ASSERT_TRUE(again.ok());
+  EXPECT_EQ("b ", Column(*again.value(), "L"));
+  auto numbers_again = db->Query("SELECT N FROM Numbers WHERE N > 1 ORDER BY N");
+  ASSERT_TRUE(numbers_again.ok());
+  EXPECT_EQ("2 3 ", Column(*numbers_again.value(), "N"));
+}
+
 // A step that fails part-way through a result ends the rows, and the result says why, so
 // that no reader takes the rows before it for the whole result.
 TEST(JetSnapshot, AStepThatFailsEndsTheRowsWithItsError) {

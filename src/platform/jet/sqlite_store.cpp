@@ -217,7 +217,22 @@ struct SqliteStore::Impl {
     return sqlite3_step(found.value().get()) == SQLITE_ROW;
   }
 
+  // The statements between two changes of the store read in one transaction: a statement
+  // run outside one takes and gives back its own, which costs a look-up about a fifth of
+  // its time. Every change (Exec) ends it first; a statement still being read goes on.
+  bool reading = false;
+  void HoldReads() {
+    if (reading || !sqlite3_get_autocommit(db.get())) return;
+    reading = sqlite3_exec(db.get(), "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
+  void EndReads() {
+    if (!reading) return;
+    reading = false;
+    if (!sqlite3_get_autocommit(db.get())) (void)sqlite3_exec(db.get(), "COMMIT", nullptr, nullptr, nullptr);
+  }
+
   Status Exec(const std::string& sql) {
+    EndReads();
     char* error = nullptr;
     const int rc = sqlite3_exec(db.get(), sql.c_str(), nullptr, nullptr, &error);
     sqlite3_free(error);
@@ -397,6 +412,7 @@ Status SqliteStore::Join(std::unique_ptr<SqliteStore> annex) {
     return Status(ErrorCode::kInternal, impl_->file_name + ": the store has all the annexes it can take");
   Impl& other = *annex->impl_;
   other.cache.clear();
+  other.EndReads();
   sqlite3* from = other.db.get();
   std::vector<std::string> tables;
   {
@@ -498,6 +514,7 @@ Result<std::unique_ptr<SqliteStore::Cursor>> SqliteStore::Run(const std::string&
 Result<std::unique_ptr<SqliteStore::Cursor>> SqliteStore::Run(Prepared* entry, const std::vector<DbValue>& params) {
   auto stmt = impl_->Acquire(entry);
   if (!stmt.ok()) return stmt.status();
+  impl_->HoldReads();
   sqlite3_stmt* raw = stmt.value().get();
   auto cursor = std::make_unique<StoreCursor>(impl_.get(), entry, std::move(stmt.value()));
   const int expected = sqlite3_bind_parameter_count(raw);
