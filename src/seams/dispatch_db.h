@@ -6,7 +6,8 @@
 // number of times; what one open sees does not change until it is closed, whatever another
 // program writes to the file meanwhile. An open of an unchanged file reaches the state the
 // previous open read, without reading the file again; an update cycle holds one state for
-// all its opens (BeginCycle). All calls come from one thread.
+// all its opens (BeginCycle). All calls come from one thread; a cycle's readers
+// (CycleReader) each serve one other thread.
 
 #include <cstdint>
 #include <memory>
@@ -106,6 +107,12 @@ class DispatchDb {
   virtual void EndCycle() = 0;
   // The state the last successful Open() reached: equal numbers, the same state of the file.
   virtual std::uint64_t StateId() const = 0;
+
+  // Another handle on the state this cycle holds (after a BeginCycle that succeeded, until
+  // EndCycle), for statements run on another thread while this one goes on: its opens
+  // reach that state and nothing else, and it takes no cycle of its own. Null when no such
+  // handle can be had. Made on this handle's thread, then used on one other thread only.
+  virtual std::unique_ptr<DispatchDb> CycleReader() { return nullptr; }
 };
 
 }  // namespace vantrel

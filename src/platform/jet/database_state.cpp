@@ -60,6 +60,25 @@ Result<std::unique_ptr<DatabaseState>> DatabaseState::Load(std::string file_name
   return state;
 }
 
+Result<std::unique_ptr<DatabaseState>> DatabaseState::Reader() const {
+  auto store = SqliteStore::Reader(store_);
+  if (!store.ok()) return store.status();
+  std::unique_ptr<DatabaseState> reader(new DatabaseState());
+  reader->file_name_ = file_name_;
+  reader->pattern_ = pattern_;
+  reader->id_ = id_;
+  reader->identity_ = identity_;
+  reader->image_ = image_;
+  reader->header_ = header_;
+  reader->file_ = file_;
+  reader->store_ = std::move(store.value());
+  reader->loaded_ = loaded_;
+  reader->failed_ = failed_;
+  reader->side_by_side_ = true;
+  reader->reader_ = true;
+  return reader;
+}
+
 Status DatabaseState::NoTable(std::string_view table) const {
   return Status(ErrorCode::kNotFound, file_name_ + ": no table " + std::string(table) + " in the database");
 }
@@ -201,6 +220,8 @@ const TableDef* DatabaseState::Record(const std::string& name, Loaded loaded) {
 Result<const TableDef*> DatabaseState::EnsureLoaded(const std::string& name) {
   if (auto it = loaded_.find(name); it != loaded_.end()) return &it->second;
   if (auto it = failed_.find(name); it != failed_.end()) return it->second;
+  if (reader_)
+    return Status(ErrorCode::kInternal, file_name_ + ": table " + name + " was not loaded for this update");
   // The rows are in the store: their pages of the copy are not needed again, and going
   // before the indexes are made keeps the copy and the indexes from being held at once.
   bool released = false;
@@ -297,8 +318,15 @@ void DatabaseState::LoadSideBySide(const std::vector<std::string>& names) {
       }
     }
   };
-  auto loaded = LoadTable(*store_, names[largest], start_sides);
+  // The largest goes into an annex of its own too, when one can be had: a store whose
+  // tables are all in annexes can have readers on other threads.
+  std::unique_ptr<SqliteStore> own;
+  if (auto made = SqliteStore::CreateAnnex(file_name_); made.ok()) own = std::move(made.value());
+  auto loaded = LoadTable(own ? *own : *store_, names[largest], start_sides);
   for (auto& worker : workers) worker.join();
+  if (loaded.ok() && own) {
+    if (Status joined = store_->Join(std::move(own)); !joined.ok()) loaded = joined;
+  }
   if (loaded.ok()) {
     Record(names[largest], std::move(loaded.value()));
   } else {

@@ -60,6 +60,12 @@ class DatabaseState {
   bool LostRows() const { return lost_rows_; }
 
   const std::shared_ptr<SqliteStore>& Store() const { return store_; }
+
+  // The same state on a store connection of its own (SqliteStore::Reader), for statements
+  // run on another thread while this state runs others: the tables loaded so far and
+  // nothing more (a statement naming another table fails, naming it). Fails when the store
+  // cannot have readers. Made while this state runs nothing; it keeps what it reads alive.
+  Result<std::unique_ptr<DatabaseState>> Reader() const;
   std::int64_t TablesLoaded() const { return tables_loaded_; }
   std::int64_t RowsLoaded() const { return rows_loaded_; }
 
@@ -105,7 +111,7 @@ class DatabaseState {
   JetHeader header_;
   std::optional<DataPages> data_pages_;
   std::optional<std::map<std::string, std::uint32_t>> definitions_;  // TDEF page of each table
-  std::unique_ptr<JetFile> file_;
+  std::shared_ptr<JetFile> file_;
   std::shared_ptr<SqliteStore> store_;
   std::map<std::string, TableDef> loaded_;
   std::map<std::string, Status> failed_;
@@ -119,6 +125,7 @@ class DatabaseState {
   std::int64_t rows_loaded_ = 0;
   bool side_by_side_ = false;  // LoadSideBySide ran (once: a store takes few annexes)
   bool lost_rows_ = false;
+  bool reader_ = false;  // made by Reader(): loads nothing
 };
 
 }  // namespace vantrel::jet

@@ -4,6 +4,9 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -78,6 +81,12 @@ std::shared_ptr<char> AllocateImageMemory(std::size_t size) {
   void* p = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (p == MAP_FAILED) return nullptr;
   return std::shared_ptr<char>(static_cast<char*>(p), [length](char* data) { ::munmap(data, length); });
+}
+
+void ReturnFreedMemory() {
+#ifdef __GLIBC__
+  (void)::malloc_trim(0);
+#endif
 }
 
 void ReleaseImageBytes(const FileImage& image, std::size_t offset, std::size_t size) {

@@ -111,6 +111,9 @@ std::shared_ptr<char> AllocateImageMemory(std::size_t size) {
   return std::shared_ptr<char>(data, [](char* p) { ::VirtualFree(p, 0, MEM_RELEASE); });
 }
 
+// The process heap gives whole free regions back by itself.
+void ReturnFreedMemory() {}
+
 void ReleaseImageBytes(const FileImage& image, std::size_t offset, std::size_t size) {
   static const std::size_t kPage = PageSize();
   if (offset >= image.bytes.size()) return;

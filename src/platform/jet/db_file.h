@@ -59,6 +59,10 @@ struct FileImage {
 // read as zeros.
 void ReleaseImageBytes(const FileImage& image, std::size_t offset, std::size_t size);
 
+// Gives the memory freed so far back to the system, where its allocator keeps it: threads
+// started after it allocate from memory of their own, not from that.
+void ReturnFreedMemory();
+
 using vantrel::ContentHash;
 
 // The ContentHash of the whole file |path| as it is now, read in pieces; nullopt when the

@@ -407,5 +407,95 @@ TEST(JetCycle, TablesLoadedAfterOthersReadWhole) {
   }
 }
 
+// A cycle's readers serve threads of their own: each reads what the cycle's own handle
+// reads, all at once, tables loaded for the settings before the cycle included; they keep
+// the cycle's state after it ends and the file changes; and only a held cycle has them.
+TEST(JetCycle, ACyclesReadersReadItsStateOnThreadsOfTheirOwn) {
+  TempDir dir;
+  const auto path = WriteFixture(dir, SmallDispatchDb());
+  auto cycle = MakeJetDispatchDb(DispatchDbOptions{path.string(), "", ""});
+  EXPECT_EQ(nullptr, cycle->CycleReader());
+  // A settings read first: its table goes into the store on its own.
+  ASSERT_TRUE(cycle->Open().ok());
+  ASSERT_TRUE(cycle->Query("SELECT ParamVal FROM Param WHERE ParamCode = 'VTSort'").ok());
+  ASSERT_TRUE(cycle->BeginCycle(DispatchTables()).ok());
+  ASSERT_TRUE(cycle->Open().ok());
+  auto all = [](DispatchDb& db, const std::string& sql) {
+    std::string text;
+    auto rows = db.Query(sql);
+    if (!rows.ok()) return "<" + rows.status().message() + ">";
+    for (auto& s = *rows.value(); !s.EndOfFile(); s.MoveNext()) {
+      for (int i = 0; i < s.FieldCount(); ++i) text += DbValueText(s.ValueAt(i).value(), "<null>") + "|";
+      text += "\n";
+    }
+    return text;
+  };
+  auto seek = [](DispatchDb& db) {
+    auto table = db.OpenTable("Incident", "PrimaryKey");
+    if (!table.ok()) return "<" + table.status().message() + ">";
+    auto found = table.value()->Seek(DbValue{std::int64_t{1}});
+    if (!found.ok() || !*found) return std::string("<no incident 1>");
+    return table.value()->Text("IncidentNum").value();
+  };
+  std::vector<std::string> statements;
+  for (const auto& table : DispatchTables()) statements.push_back("SELECT * FROM " + table);
+  statements.push_back(
+      "SELECT IncidentNum, IncidentType.Describe, ResourceCode FROM Incident, IncidentType, Resource "
+      "WHERE Incident.IncidentTypeID = IncidentType.IncidentTypeID AND Resource.IncidentID = Incident.IncidentID "
+      "ORDER BY IncidentNum, ResourceCode");
+  std::vector<std::string> want;
+  for (const auto& sql : statements) want.push_back(all(*cycle, sql));
+  want.push_back(seek(*cycle));
+  ASSERT_NE(std::string::npos, want.back().find_first_not_of('<'));
+
+  constexpr int kReaders = 3;
+  std::vector<std::unique_ptr<DispatchDb>> readers;
+  for (int i = 0; i < kReaders; ++i) {
+    readers.push_back(cycle->CycleReader());
+    ASSERT_NE(nullptr, readers.back());
+    ASSERT_TRUE(readers.back()->Open().ok());
+    EXPECT_EQ(cycle->StateId(), readers.back()->StateId());
+  }
+  std::vector<std::vector<std::string>> seen(kReaders);
+  {
+    std::vector<std::jthread> threads;
+    for (int i = 0; i < kReaders; ++i)
+      threads.emplace_back([&, i] {
+        for (int round = 0; round < 5; ++round) {
+          seen[static_cast<std::size_t>(i)].clear();
+          for (const auto& sql : statements) seen[static_cast<std::size_t>(i)].push_back(all(*readers[static_cast<std::size_t>(i)], sql));
+          seen[static_cast<std::size_t>(i)].push_back(seek(*readers[static_cast<std::size_t>(i)]));
+        }
+      });
+    // The cycle's own handle reads on meanwhile.
+    for (int round = 0; round < 5; ++round)
+      for (std::size_t k = 0; k < statements.size(); ++k) EXPECT_EQ(want[k], all(*cycle, statements[k]));
+  }
+  for (const auto& one : seen) EXPECT_EQ(want, one);
+
+  // A table the cycle did not load is no reader's to load.
+  auto partial = MakeJetDispatchDb(DispatchDbOptions{path.string(), "", ""});
+  ASSERT_TRUE(partial->BeginCycle({"Incident", "IncidentType"}).ok());
+  auto narrow = partial->CycleReader();
+  ASSERT_NE(nullptr, narrow);
+  ASSERT_TRUE(narrow->Open().ok());
+  EXPECT_EQ(all(*cycle, "SELECT * FROM IncidentType"), all(*narrow, "SELECT * FROM IncidentType"));
+  const std::string refused = all(*narrow, "SELECT * FROM Resource");
+  EXPECT_NE(std::string::npos, refused.find("table Resource was not loaded")) << refused;
+
+  // Ended, the cycle has no more readers; one made before reads its state on, whatever the
+  // file holds now.
+  cycle->Close();
+  cycle->EndCycle();
+  EXPECT_EQ(nullptr, cycle->CycleReader());
+  jet_writer::Database other = SmallDispatchDb();
+  other.tables.erase(other.tables.begin());
+  RewriteInPlace(path, BytesOf(dir, other), false);
+  ASSERT_TRUE(cycle->BeginCycle(DispatchTables()).ok());
+  EXPECT_NE(readers[0]->StateId(), cycle->StateId());
+  EXPECT_EQ(want.back(), seek(*readers[0]));
+  EXPECT_EQ(want[1], all(*readers[0], statements[1]));
+}
+
 }  // namespace
 }  // namespace vantrel::jet

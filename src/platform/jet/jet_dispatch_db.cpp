@@ -15,6 +15,53 @@ using jet::DatabaseState;
 // A file that changes while it is copied is copied again, this many times in all.
 constexpr int kCopyAttempts = 3;
 
+// A held cycle's state on a store connection of its own (DatabaseState::Reader).
+class JetCycleReader : public DispatchDb {
+ public:
+  JetCycleReader(std::shared_ptr<DatabaseState> state, std::string path, std::string pattern)
+      : state_(std::move(state)), path_(std::move(path)), pattern_(std::move(pattern)) {}
+
+  Status Open() override {
+    session_ = std::make_shared<Session>(Session{state_});
+    return Status::Ok();
+  }
+  bool IsOpen() const override { return session_ != nullptr; }
+  Status LastOpenStatus() const override { return Status::Ok(); }
+  std::string Path() const override { return path_; }
+  Result<std::unique_ptr<Snapshot>> Query(std::string_view jet_sql, const std::vector<DbValue>& params) override {
+    if (!IsOpen()) return NotOpen();
+    return session_->state->Query(jet_sql, params);
+  }
+  Result<std::unique_ptr<KeyedTable>> OpenTable(std::string_view table, std::string_view index) override {
+    if (!IsOpen()) return NotOpen();
+    auto keyed = session_->state->KeyedLookup(table, index);
+    if (!keyed.ok()) return keyed.status();
+    std::shared_ptr<jet::SqliteStore> store(session_, session_->state->Store().get());
+    return jet::MakeKeyedTable(store, keyed->table, keyed->column, pattern_);
+  }
+  Result<std::vector<std::string>> FieldNames(std::string_view table) override {
+    if (!IsOpen()) return NotOpen();
+    return session_->state->FieldNames(table);
+  }
+  void Close() override { session_.reset(); }
+  Status BeginCycle(const std::vector<std::string>&) override {
+    return Status(ErrorCode::kInternal, path_ + ": a cycle's reader takes no cycle of its own");
+  }
+  void EndCycle() override {}
+  std::uint64_t StateId() const override { return state_->Id(); }
+
+ private:
+  struct Session {
+    std::shared_ptr<DatabaseState> state;
+  };
+  Status NotOpen() const { return Status(ErrorCode::kInvalidInput, path_ + ": the database is not open"); }
+
+  std::shared_ptr<DatabaseState> state_;
+  std::string path_;
+  std::string pattern_;
+  std::shared_ptr<Session> session_;
+};
+
 class JetDispatchDb : public DispatchDb {
  public:
   JetDispatchDb(DispatchDbOptions options, jet::FileHooks hooks)
@@ -82,10 +129,22 @@ class JetDispatchDb : public DispatchDb {
       }
       VANTREL_RETURN_IF_ERROR(loaded);
       held_ = true;
+      trimmed_ = false;
       return Status::Ok();
     }
   }
   void EndCycle() override { held_ = false; }
+  std::unique_ptr<DispatchDb> CycleReader() override {
+    if (!held_ || !state_) return nullptr;
+    // What the loads and the statements so far freed goes back before the first reader's
+    // thread starts: it would take memory of its own, not that.
+    if (!trimmed_) jet::ReturnFreedMemory();
+    trimmed_ = true;
+    auto reader = state_->Reader();
+    if (!reader.ok()) return nullptr;
+    return std::make_unique<JetCycleReader>(std::shared_ptr<DatabaseState>(std::move(reader.value())),
+                                            options_.path, options_.general_date_pattern);
+  }
   std::uint64_t StateId() const override { return state_ ? state_->Id() : 0; }
 
   JetDbStats Stats() const {
@@ -223,6 +282,7 @@ class JetDispatchDb : public DispatchDb {
   std::optional<std::chrono::steady_clock::time_point> unsettled_since_;
   std::shared_ptr<Session> session_;  // while open
   bool held_ = false;
+  bool trimmed_ = false;  // since the cycle began
   std::uint64_t last_id_ = 0;
   JetDbStats totals_;
 };

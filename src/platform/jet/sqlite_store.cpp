@@ -183,6 +183,15 @@ using CachedStatement = SqliteStore::Prepared;
 
 struct SqliteStore::Impl {
   std::string file_name;
+  // A reader's store, whose annexes' blocks it reads. Declared before |db|: closed after it.
+  std::shared_ptr<SqliteStore> read_from;
+  // Each annex's block, read-only, under the name it is attached as.
+  struct Block {
+    std::string schema;
+    unsigned char* pages = nullptr;
+    sqlite3_int64 size = 0;
+  };
+  std::vector<Block> blocks;
   // The annexes whose tables were joined: their connections hold those tables' pages.
   // Declared before |db|, so they are closed after it.
   std::vector<std::unique_ptr<SqliteStore>> annexes;
@@ -238,6 +247,18 @@ struct SqliteStore::Impl {
     sqlite3_free(error);
     if (rc != SQLITE_OK) return Fail(rc, sql);
     return Status::Ok();
+  }
+
+  // Attaches |block| read-only. Of a fixed size, it is read in place (the pager maps it)
+  // rather than copied page by page into this connection's cache.
+  Status Attach(const Block& block) {
+    VANTREL_RETURN_IF_ERROR(Exec("ATTACH ':memory:' AS " + block.schema));
+    const int rc = sqlite3_deserialize(db.get(), block.schema.c_str(), block.pages, block.size, block.size,
+                                       SQLITE_DESERIALIZE_READONLY);
+    Status mapped = rc == SQLITE_OK ? Exec("PRAGMA " + block.schema + ".mmap_size = " + IntText(block.size))
+                                    : Fail(rc, "deserialize " + block.schema);
+    if (!mapped.ok()) (void)Exec("DETACH " + block.schema);
+    return mapped;
   }
 
   Result<StmtPtr> Prepare(std::string_view sql) {
@@ -432,21 +453,44 @@ Status SqliteStore::Join(std::unique_ptr<SqliteStore> annex) {
   unsigned char* pages = sqlite3_serialize(from, "main", &size, SQLITE_SERIALIZE_NOCOPY);
   if (!pages || size <= 0)
     return Status(ErrorCode::kInternal, impl_->file_name + ": the loaded tables cannot be shared");
-  const std::string schema = "vt_annex" + IntText(static_cast<std::int64_t>(impl_->annexes.size()) + 1);
-  VANTREL_RETURN_IF_ERROR(impl_->Exec("ATTACH ':memory:' AS " + schema));
-  // Read-only and of a fixed size, the annex's block is read in place (the pager maps it)
-  // rather than copied page by page into this connection's cache.
-  int rc = sqlite3_deserialize(impl_->db.get(), schema.c_str(), pages, size, size, SQLITE_DESERIALIZE_READONLY);
-  Status mapped = rc == SQLITE_OK ? impl_->Exec("PRAGMA " + schema + ".mmap_size = " + IntText(size))
-                                  : impl_->Fail(rc, "deserialize " + schema);
-  if (!mapped.ok()) {
-    (void)impl_->Exec("DETACH " + schema);
-    return mapped;
-  }
+  Impl::Block block{"vt_annex" + IntText(static_cast<std::int64_t>(impl_->annexes.size()) + 1), pages, size};
+  VANTREL_RETURN_IF_ERROR(impl_->Attach(block));
+  impl_->blocks.push_back(block);
   for (const auto& name : tables) impl_->annex_tables.insert(Folded(name));
   impl_->annex_bytes += size;
   impl_->annexes.push_back(std::move(annex));
   return Status::Ok();
+}
+
+Result<std::shared_ptr<SqliteStore>> SqliteStore::Reader(std::shared_ptr<SqliteStore> of) {
+  Impl& from = *of->impl_;
+  auto impl = OpenImpl(from.file_name, ":memory:");
+  if (!impl.ok()) return impl.status();
+  Impl& reader = *impl.value();
+  // The tables in the store's own database (those loaded one at a time, for the settings)
+  // are copied, when they are few; the annexes' blocks are shared.
+  {
+    auto own = from.Prepare("SELECT 1 FROM main.sqlite_master");
+    if (!own.ok()) return own.status();
+    if (sqlite3_step(own.value().get()) == SQLITE_ROW) {
+      sqlite3_int64 size = 0;
+      unsigned char* copy = sqlite3_serialize(from.db.get(), "main", &size, 0);
+      if (!copy) return Status(ErrorCode::kInternal, from.file_name + ": the store's own tables cannot be copied");
+      if (size > kMostCopiedForReader) {
+        sqlite3_free(copy);
+        return Status(ErrorCode::kInternal, from.file_name + ": the store's own tables are too large to copy");
+      }
+      // Read-only and of a fixed size: read in place, as an annex's block is.
+      const int rc = sqlite3_deserialize(reader.db.get(), "main", copy, size, size,
+                                         SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY);
+      if (rc != SQLITE_OK) return reader.Fail(rc, "deserialize main");
+      VANTREL_RETURN_IF_ERROR(reader.Exec("PRAGMA main.mmap_size = " + IntText(size)));
+    }
+  }
+  for (const Impl::Block& block : from.blocks) VANTREL_RETURN_IF_ERROR(reader.Attach(block));
+  reader.annex_tables = from.annex_tables;
+  reader.read_from = std::move(of);
+  return std::shared_ptr<SqliteStore>(new SqliteStore(std::move(impl.value())));
 }
 
 Result<std::unique_ptr<SqliteStore::Loader>> SqliteStore::CreateTable(const TableDef& def) {
@@ -498,6 +542,8 @@ Status SqliteStore::CreateIndex(const std::string& table, const std::vector<Inde
   // this name in the store's own database, loaded here after it failed there, is the one
   // statements find, and is indexed.)
   if (impl_->annex_tables.count(Folded(table)) != 0 && !impl_->HasOwnTable(table)) return Status::Ok();
+  // A reader's tables are all read-only: they have the indexes their store gave them.
+  if (impl_->read_from) return Status::Ok();
   return impl_->Exec("CREATE INDEX IF NOT EXISTS " + QuoteName(name) + " ON " + QuoteName(table) + " (" +
                      list + ")");
 }

@@ -41,6 +41,12 @@ class SqliteStore {
   // kMostAnnexes; a failure leaves this store as it was.
   Status Join(std::unique_ptr<SqliteStore> annex);
   static constexpr std::size_t kMostAnnexes = 4;
+  // A store that reads the tables of |of| on a connection of its own, for statements run
+  // on another thread while |of|'s connection runs others: the annexes' tables where they
+  // are, a copy of the rest (refused when that is over kMostCopiedForReader). A reader
+  // takes no tables and no indexes of its own, and keeps |of| alive.
+  static Result<std::shared_ptr<SqliteStore>> Reader(std::shared_ptr<SqliteStore> of);
+  static constexpr std::int64_t kMostCopiedForReader = std::int64_t{8} << 20;
   ~SqliteStore();
   SqliteStore(const SqliteStore&) = delete;
   SqliteStore& operator=(const SqliteStore&) = delete;
