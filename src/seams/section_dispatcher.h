@@ -16,6 +16,9 @@ class SectionDispatcher {
   // Builds the pages of |lSlot| (1..7) and hands each to host.SendFile. kStopped means the
   // program is ending and the caller unwinds; any other error abandons the slot.
   virtual Status Handle(SiteHost& host, std::int32_t lSlot) = 0;
+  // True when Handle may run for several slots at once, each on a thread of its own with a
+  // host of its own (see shell/slots_ahead.h).
+  virtual bool HandlesAlongside() const { return false; }
 };
 
 }  // namespace vantrel

@@ -34,6 +34,7 @@
 #include "seams/view.h"
 #include "seams/workstation.h"
 #include "shell/settings.h"
+#include "shell/slots_ahead.h"
 #include "shell/tray_record.h"
 #include "shell/update_slots.h"
 
@@ -66,12 +67,21 @@ struct CycleReport {
   std::vector<std::string> notices;   // said on the status line, not failures
 };
 
+// Whether SendFile's |sType| is the background picture ("back" in any case), whose page is a
+// ".gif" and whose failed upload is no failed slot.
+bool IsBackPicture(const std::string& sType);
+
 class frmVantrelP : public SiteState, public SiteHost, public FormEvents {
  public:
   // A failed slot's countdown starts at this many ticks and doubles with every further
   // failure in a row, up to the slot's reload interval.
   static constexpr std::int32_t kFirstBackoffTicks = UpdateSlots::kFirstBackoffTicks;
   static constexpr int kTickInterval = 15000;   // ms
+  // Slots built on other threads at most at once (each holds its page's table in memory:
+  // three keep a cycle's peak within that of its loads), and how often window events run
+  // while this thread waits for one of them.
+  static constexpr unsigned kMostSlotsAhead = 3;
+  static constexpr std::chrono::milliseconds kAheadPumpInterval{50};
   static constexpr int kFirstInterval = 2000;   // ms, the design interval of Timer1
 
   explicit frmVantrelP(FormParts parts);
@@ -150,6 +160,12 @@ class frmVantrelP : public SiteState, public SiteHost, public FormEvents {
   Status Tick();
   Status RunCycle();
   Status ReadCycleSettings();
+  // Starts the due slots building on other threads, when the dispatcher can; null when
+  // they are built here, in turn.
+  std::unique_ptr<SlotsAhead> StartSlotsAhead();
+  // Takes the steps slot |slot| took ahead: its status lines, and its uploads, weighed as
+  // its builder weighs them. Returns what its Handle would have returned here.
+  Status HandleAhead(SlotsAhead& ahead, std::int32_t slot);
   bool OpenConnection(Session session, std::unique_ptr<FtpConnection>& connection);
   void CloseConnections();
   void SetTray(TrayIconKind kind, const std::string& tip);

@@ -15,7 +15,9 @@ namespace {
 
 constexpr std::chrono::milliseconds kUploadPumpInterval{50};
 
-bool IsBack(const std::string& sType) {
+}  // namespace
+
+bool IsBackPicture(const std::string& sType) {
   if (sType.size() != 4) return false;
   static constexpr char kBack[] = "BACK";
   for (std::size_t i = 0; i < 4; ++i) {
@@ -25,8 +27,6 @@ bool IsBack(const std::string& sType) {
   }
   return true;
 }
-
-}  // namespace
 
 // The local server's upload runs on a thread of its own while this one runs the remote
 // server's and then waits for the other, letting window events run. Neither when no thread
@@ -54,7 +54,7 @@ std::pair<std::optional<Status>, std::optional<Status>> frmVantrelP::UploadBoth(
 // the first, or that of a session past its deadline, followed by the other server's when
 // neither took the page.
 Status frmVantrelP::SendFile(const std::string& sType) {
-  const std::string name = sPrefix + sType + (IsBack(sType) ? ".gif" : ".htm");
+  const std::string name = sPrefix + sType + (IsBackPicture(sType) ? ".gif" : ".htm");
   const auto local_path = std::filesystem::u8path(sWorkDir + name);
   Status first_failure;
   Status other_failure;  // when both servers failed
@@ -97,7 +97,7 @@ Status frmVantrelP::SendFile(const std::string& sType) {
   // A page neither server took: the message tells both servers' failures, when they differ.
   if (!taken && !other_failure.ok() && other_failure.message() != first_failure.message())
     return Error(first_failure.code(), first_failure.message() + "; " + other_failure.message());
-  if (first_failure.ok() || !taken || IsBack(sType)) return first_failure;
+  if (first_failure.ok() || !taken || IsBackPicture(sType)) return first_failure;
   local_left_out_ = local_left_out_ || local_failed;
   remote_left_out_ = remote_left_out_ || remote_failed;
   if (slot_upload_failure_.ok()) slot_upload_failure_ = first_failure;

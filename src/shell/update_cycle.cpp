@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <thread>
 
 #include "common/dispatch_tables.h"
 #include "common/ftp_target.h"
@@ -218,17 +219,23 @@ Status frmVantrelP::RunCycle() {
     return Status::Ok();
   }
 
+  // Every builder is done with before the program ends or the cycle's state goes.
+  std::unique_ptr<SlotsAhead> ahead = StartSlotsAhead();
+  auto exit_out = [&] {
+    ahead.reset();
+    return ExitOut();
+  };
   for (std::int32_t slot = 1; slot <= Slots.lSlots; ++slot) {
     if (!Slots.Due(slot)) continue;
-    if (bExit) return ExitOut();
+    if (bExit) return exit_out();
     SetTray(TrayIconKind::kWorking, "Vantrel Is Updating #" + IntText(slot));
     current_slot_ = slot;
     slot_upload_failure_ = Status::Ok();
     local_left_out_ = remote_left_out_ = false;
-    Status handled = dispatcher_.Handle(*this, slot);
+    Status handled = ahead && ahead->Has(slot) ? HandleAhead(*ahead, slot) : dispatcher_.Handle(*this, slot);
     if (handled.ok()) handled = slot_upload_failure_;
     current_slot_ = 0;
-    if (handled.code() == ErrorCode::kStopped) return ExitOut();
+    if (handled.code() == ErrorCode::kStopped) return exit_out();
     if (!handled.ok() && SessionPastDeadline() && !SiteSessionLeft()) {
       // Servers too slow to finish: the rest of the cycle is given up, and the slots after
       // this one stay due for the next tick. This one waits a back-off, or a slot that never
@@ -254,6 +261,41 @@ Status frmVantrelP::RunCycle() {
   }
   db_.Close();
   return Status::Ok();
+}
+
+std::unique_ptr<SlotsAhead> frmVantrelP::StartSlotsAhead() {
+  if (!dispatcher_.HandlesAlongside()) return nullptr;
+  std::vector<std::int32_t> due;
+  for (std::int32_t slot = 1; slot <= Slots.lSlots; ++slot)
+    if (Slots.Due(slot)) due.push_back(slot);
+  AheadHostParts parts{static_cast<const SiteState&>(*this), &files_, &clock_, AppDir(), ComputerName(),
+                       VersionText(), MapServiceAddress(), GeneralDatePattern(), MonthNames()};
+  // One slot on each core but this thread's, which uploads.
+  const unsigned cores = std::thread::hardware_concurrency();
+  const unsigned threads = std::clamp(cores > 1 ? cores - 1 : 1u, 1u, kMostSlotsAhead);
+  return SlotsAhead::Start(dispatcher_, db_, std::move(parts), std::move(due), threads);
+}
+
+Status frmVantrelP::HandleAhead(SlotsAhead& ahead, std::int32_t slot) {
+  for (;;) {
+    AheadStep step = ahead.Next(slot, [this] { pump_.DoEvents(); }, kAheadPumpInterval);
+    switch (step.kind) {
+      case AheadStep::kShow:
+        ShowLab(step.text);
+        break;
+      case AheadStep::kSend: {
+        Status sent = SendFile(step.text);
+        // The builder goes no further than a page that did not go up, but for the
+        // background picture, whose failure only a stop makes one of the slot's.
+        if (!sent.ok() && (sent.code() == ErrorCode::kStopped || !IsBackPicture(step.text))) return sent;
+        break;
+      }
+      case AheadStep::kEnd:
+        return step.result;
+      case AheadStep::kFault:
+        std::rethrow_exception(step.fault);
+    }
+  }
 }
 
 Status frmVantrelP::ReadCycleSettings() {

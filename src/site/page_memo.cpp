@@ -56,14 +56,17 @@ std::string PageSource(SiteHost& host, const std::string& name, const std::strin
 bool PageMemo::Rewrite(SiteHost& host, const std::string& name, const std::string& title,
                        const std::string& made_from) {
   if (made_from.empty()) return false;
-  const auto found = pages_.find(name);
-  if (found == pages_.end()) return false;
-  if (found->second.made_from != made_from) {
+  std::optional<Kept> taken;
+  {
+    const std::lock_guard<std::mutex> hold(lock_);
+    const auto found = pages_.find(name);
+    if (found == pages_.end()) return false;
+    // Known again only once written whole.
+    if (found->second.made_from == made_from) taken = std::move(found->second);
     pages_.erase(found);
-    return false;
   }
-  const Kept kept = found->second;
-  pages_.erase(found);  // known again only once written whole
+  if (!taken) return false;
+  const Kept kept = std::move(*taken);
 
   FileSystem& files = host.Files();
   PageFile page(files);
@@ -109,6 +112,7 @@ bool PageMemo::Rewrite(SiteHost& host, const std::string& name, const std::strin
 void PageMemo::Keep(SiteHost& host, const std::string& name, std::string made_from,
                     SavedPage saved) {
   std::optional<FileIdentity> identity = host.Files().Identity(saved.file);
+  const std::lock_guard<std::mutex> hold(lock_);
   if (made_from.empty() || !identity) {
     pages_.erase(name);
     return;

@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
 
 #include "common/status.h"
@@ -26,6 +27,7 @@
 
 namespace vantrel::site {
 
+// Slots built at once on threads of their own share one memo: each page is one slot's.
 class PageMemo {
  public:
   // Writes page |name| titled |title| from its previous file when that file was written
@@ -37,7 +39,10 @@ class PageMemo {
   // Page |name| was just written whole from |made_from|, as |saved| says.
   void Keep(SiteHost& host, const std::string& name, std::string made_from, SavedPage saved);
   // Page |name| was not written whole.
-  void Forget(const std::string& name) { pages_.erase(name); }
+  void Forget(const std::string& name) {
+    const std::lock_guard<std::mutex> hold(lock_);
+    pages_.erase(name);
+  }
 
  private:
   struct Kept {
@@ -45,6 +50,7 @@ class PageMemo {
     SavedPage saved;
     FileIdentity identity;
   };
+  std::mutex lock_;  // of |pages_|
   std::map<std::string, Kept> pages_;
 };
 

@@ -35,6 +35,7 @@ class SiteSectionDispatcher final : public SectionDispatcher {
   Status Handle(SiteHost& host, std::int32_t lSlot) override {
     return site::Handle(host, lSlot, &pages_);
   }
+  bool HandlesAlongside() const override { return true; }
 
  private:
   PageMemo pages_;

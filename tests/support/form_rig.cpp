@@ -104,6 +104,7 @@ class RecordingConnection : public FtpConnection {
 void RecordingFtp::Note(std::string entry) {
   log.push_back(std::move(entry));
   if (pump) pumps_at.push_back(pump->count);
+  if (on_note) on_note(log.back());
 }
 
 std::unique_ptr<FtpConnection> RecordingFtp::Create() { return std::make_unique<RecordingConnection>(*this); }

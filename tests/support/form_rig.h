@@ -6,8 +6,9 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <optional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -113,18 +114,28 @@ class RecordingFtp : public FtpFactory {
   std::set<std::string> deadline_upload;
   // Said by every session after its first upload, as a server that cannot be checked is.
   std::string session_notice;
+  // Called with each entry as it is logged.
+  std::function<void(const std::string&)> on_note;
   std::vector<std::string> With(const std::string& prefix) const;
 };
 
+// With |alongside| set, the form builds its slots ahead on other threads, each calling
+// |action| there.
 class RecordingDispatcher : public SectionDispatcher {
  public:
   Status Handle(SiteHost& host, std::int32_t lSlot) override {
-    slots.push_back(lSlot);
+    {
+      const std::lock_guard<std::mutex> hold(lock);
+      slots.push_back(lSlot);
+    }
     if (action) return action(host, lSlot);
     return Status::Ok();
   }
+  bool HandlesAlongside() const override { return alongside; }
   std::vector<std::int32_t> slots;
   std::function<Status(SiteHost&, std::int32_t)> action;
+  bool alongside = false;
+  std::mutex lock;  // of |slots|
 };
 
 class RecordingMaps : public MapWriters {
