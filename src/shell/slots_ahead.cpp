@@ -48,7 +48,7 @@ class AheadHost final : public SiteHost {
 
 SlotsAhead::SlotsAhead(SectionDispatcher& dispatcher, AheadHostParts parts, std::vector<std::int32_t> slots)
     : dispatcher_(dispatcher), parts_(std::move(parts)), slots_(std::move(slots)) {
-  for (std::int32_t slot : slots_) steps_[slot];
+  for (std::int32_t slot : slots_) slots_built_[slot];
 }
 
 std::unique_ptr<SlotsAhead> SlotsAhead::Start(SectionDispatcher& dispatcher, DispatchDb& db,
@@ -91,21 +91,31 @@ void SlotsAhead::Build(DispatchDb& reader) {
       if (stopping_ || next_ >= slots_.size()) return;
       slot = slots_[next_++];
     }
-    AheadStep end;
     try {
       AheadHost host(*this, parts_, reader, slot);
-      end.result = dispatcher_.Handle(host, slot);
+      Status result = dispatcher_.Handle(host, slot);
+      End(slot, std::move(result), nullptr);
     } catch (...) {
-      end.kind = AheadStep::kFault;
-      end.fault = std::current_exception();
+      End(slot, Status::Ok(), std::current_exception());
     }
-    Add(slot, std::move(end));
   }
+}
+
+void SlotsAhead::End(std::int32_t slot, Status result, std::exception_ptr fault) noexcept {
+  {
+    const std::lock_guard<std::mutex> hold(lock_);
+    Slot& built = slots_built_[slot];
+    built.end.kind = fault ? AheadStep::kFault : AheadStep::kEnd;
+    built.end.result = std::move(result);
+    built.end.fault = std::move(fault);
+    built.ended = true;
+  }
+  added_.notify_all();
 }
 
 bool SlotsAhead::Has(std::int32_t slot) const {
   const std::lock_guard<std::mutex> hold(lock_);
-  return steps_.count(slot) != 0;
+  return slots_built_.count(slot) != 0;
 }
 
 bool SlotsAhead::Stopping() const {
@@ -116,7 +126,7 @@ bool SlotsAhead::Stopping() const {
 void SlotsAhead::Add(std::int32_t slot, AheadStep step) {
   {
     const std::lock_guard<std::mutex> hold(lock_);
-    steps_[slot].push_back(std::move(step));
+    slots_built_[slot].steps.push_back(std::move(step));
   }
   added_.notify_all();
 }
@@ -124,16 +134,17 @@ void SlotsAhead::Add(std::int32_t slot, AheadStep step) {
 AheadStep SlotsAhead::Next(std::int32_t slot, const std::function<void()>& wait,
                            std::chrono::milliseconds interval) {
   std::unique_lock<std::mutex> hold(lock_);
-  std::deque<AheadStep>& steps = steps_[slot];
-  while (steps.empty()) {
-    if (added_.wait_for(hold, interval) == std::cv_status::timeout && steps.empty()) {
+  Slot& built = slots_built_[slot];
+  while (built.steps.empty() && !built.ended) {
+    if (added_.wait_for(hold, interval) == std::cv_status::timeout && built.steps.empty() && !built.ended) {
       hold.unlock();
       wait();
       hold.lock();
     }
   }
-  AheadStep step = std::move(steps.front());
-  steps.pop_front();
+  if (built.steps.empty()) return std::move(built.end);
+  AheadStep step = std::move(built.steps.front());
+  built.steps.pop_front();
   return step;
 }
 

@@ -73,6 +73,7 @@ class SlotsAhead {
 
   // Whether the builders were told to stop (for their hosts).
   bool Stopping() const;
+  // A step of |slot| (kShow or kSend).
   void Add(std::int32_t slot, AheadStep step);
 
  private:
@@ -86,7 +87,15 @@ class SlotsAhead {
   std::condition_variable added_;
   std::size_t next_ = 0;  // in |slots_|: the next slot a thread takes
   bool stopping_ = false;
-  std::map<std::int32_t, std::deque<AheadStep>> steps_;
+  // Each slot's steps so far, and once its Handle is done, how it ended: kept without
+  // taking memory, so that the form learns of the end even when memory ran out.
+  struct Slot {
+    std::deque<AheadStep> steps;
+    bool ended = false;
+    AheadStep end;
+  };
+  std::map<std::int32_t, Slot> slots_built_;
+  void End(std::int32_t slot, Status result, std::exception_ptr fault) noexcept;
   std::vector<std::unique_ptr<DispatchDb>> readers_;
   std::vector<std::thread> threads_;  // joined before the rest goes
 };
