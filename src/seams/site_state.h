@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,11 @@ struct SiteState {
   std::int32_t lRows = 0;
   std::vector<std::string> sHead;
   std::vector<std::vector<std::string>> sGrid;
+  // While a table page is written as its grid fills (site/table_grid.h): rows 1..lSpilled
+  // are in the page already and gone from sGrid, which holds the rows after them from its
+  // entry 1 on; and each row, once the next begins, is handed to |spill|.
+  std::int32_t lSpilled = 0;
+  std::function<void(std::int32_t row)> spill;
 };
 
 }  // namespace vantrel

@@ -122,15 +122,21 @@ void PageMemo::Keep(SiteHost& host, const std::string& name, std::string made_fr
 
 Status WriteTablePage(SiteHost& host, PageMemo* memo, const std::string& name,
                       const std::string& title, const std::function<Status()>& build) {
+  // Written as it is built: the grid holds one row at a time, not the whole page.
   if (memo == nullptr) {
+    TablePageWriter page(host, name, title);
     VANTREL_RETURN_IF_ERROR(build());
-    return SaveArray(host, name, title);
+    return page.Finish();
   }
   std::string made_from = PageSource(host, name, title);
   if (memo->Rewrite(host, name, title, made_from)) return Status::Ok();
-  Status built = build();
   SavedPage saved;
-  if (built.ok()) built = SaveArray(host, name, title, &saved);
+  Status built;
+  {
+    TablePageWriter page(host, name, title);
+    built = build();
+    if (built.ok()) built = page.Finish(&saved);
+  }
   if (!built.ok()) {
     memo->Forget(name);
     return built;

@@ -59,8 +59,8 @@ class PageMemo {
 std::string PageSource(SiteHost& host, const std::string& name, const std::string& title);
 
 // Table page |name|: made from its previous file when |memo| has it from the same inputs,
-// else built into the grid by |build| and written by SaveArray, and then kept in |memo|. A
-// null |memo| always builds. The caller uploads it.
+// else built into the grid by |build| and written as it fills (TablePageWriter), and then
+// kept in |memo|. A null |memo| always builds. The caller uploads it.
 Status WriteTablePage(SiteHost& host, PageMemo* memo, const std::string& name,
                       const std::string& title, const std::function<Status()>& build);
 

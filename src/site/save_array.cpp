@@ -13,12 +13,12 @@ std::string PreparedLineOf(const std::string& sTitle, const DateTime& now) {
          ")</TD>\r\n";
 }
 
-Status SaveArray(SiteHost& host, const std::string& sName, const std::string& sTitle,
-                 SavedPage* saved) {
+namespace {
+
+// Everything before the first row: the prologue and body line, the title row with its
+// stamp (|stamp| is told where it is), the header row.
+Status WriteHead(SiteHost& host, PageFile& page, const std::string& sTitle, SavedPage& stamp) {
   SiteState& state = host.State();
-  VANTREL_RETURN_IF_ERROR(CheckGridShape(state));
-  PageFile page(host.Files());
-  VANTREL_RETURN_IF_ERROR(OpeniFF(state, page, sName));
   VANTREL_RETURN_IF_ERROR(BuildHTML(state, page, "1", false));
   VANTREL_RETURN_IF_ERROR(BuildHTML(state, page, "2", false));
   VANTREL_RETURN_IF_ERROR(BuildHTML(state, page, "3", false));
@@ -28,7 +28,7 @@ Status SaveArray(SiteHost& host, const std::string& sName, const std::string& sT
   VANTREL_RETURN_IF_ERROR(page.WriteLine("<TR>"));
   VANTREL_RETURN_IF_ERROR(page.WriteLine("<TD align=center bgColor=\"#FFFFCC\" colspan=\"" +
                                          IntText(state.iCols) + "\">"));
-  SavedPage stamp{page.Target(), 0, page.Written(), PreparedLineOf(sTitle, host.Now().Now())};
+  stamp = SavedPage{page.Target(), 0, page.Written(), PreparedLineOf(sTitle, host.Now().Now())};
   VANTREL_RETURN_IF_ERROR(page.Write(stamp.line));
   VANTREL_RETURN_IF_ERROR(page.WriteLine("</TR>"));
   host.DoEvents();
@@ -38,29 +38,87 @@ Status SaveArray(SiteHost& host, const std::string& sName, const std::string& sT
     VANTREL_RETURN_IF_ERROR(page.WriteLine("<TD align=center bgColor=\"#eeeeee\">" +
                                            state.sHead[static_cast<std::size_t>(c)] + "</TD>"));
   }
-  VANTREL_RETURN_IF_ERROR(page.WriteLine("</TR>"));
+  return page.WriteLine("</TR>");
+}
 
-  // A row at a time: the file's writes cost per call, and a page has a few per cell.
-  std::string row;
-  for (std::int32_t r = 1; r <= state.lRows; ++r) {
-    row.assign("<TR>\r\n");
-    for (int c = 1; c <= state.iCols; ++c) {
-      std::string& cell = GridCell(state, static_cast<std::int16_t>(c), r);
-      if (cell.empty()) cell = ".";
-      row += "<TD align=\"CENTER\" bgcolor=\"#FFFFCC\"><font size=\"2\">";
-      row += cell;
-      row += "</font></TD>\r\n";
-    }
-    row += "</TR>\r\n";
-    VANTREL_RETURN_IF_ERROR(page.Write(row));
+// Grid row |r|, at once: the file's writes cost per call, and a page has a few per cell.
+// |row| is the buffer it is put together in.
+Status WriteRow(SiteState& state, PageFile& page, std::int32_t r, std::string& row) {
+  row.assign("<TR>\r\n");
+  for (int c = 1; c <= state.iCols; ++c) {
+    std::string& cell = GridCell(state, static_cast<std::int16_t>(c), r);
+    if (cell.empty()) cell = ".";
+    row += "<TD align=\"CENTER\" bgcolor=\"#FFFFCC\"><font size=\"2\">";
+    row += cell;
+    row += "</font></TD>\r\n";
   }
+  row += "</TR>\r\n";
+  return page.Write(row);
+}
 
+// The rows of the grid from |first| on, the end of the page, and the page closed.
+Status WriteRest(SiteState& state, PageFile& page, std::int32_t first, SavedPage& stamp) {
+  std::string row;
+  for (std::int32_t r = first; r <= state.lRows; ++r) VANTREL_RETURN_IF_ERROR(WriteRow(state, page, r, row));
   VANTREL_RETURN_IF_ERROR(page.WriteLine("</TABLE>"));
   VANTREL_RETURN_IF_ERROR(page.WriteLine("</BODY>"));
   VANTREL_RETURN_IF_ERROR(page.WriteLine("</HTML>"));
   stamp.content = page.Content();
-  VANTREL_RETURN_IF_ERROR(page.Close());
+  return page.Close();
+}
+
+}  // namespace
+
+Status SaveArray(SiteHost& host, const std::string& sName, const std::string& sTitle,
+                 SavedPage* saved) {
+  SiteState& state = host.State();
+  VANTREL_RETURN_IF_ERROR(CheckGridShape(state));
+  PageFile page(host.Files());
+  VANTREL_RETURN_IF_ERROR(OpeniFF(state, page, sName));
+  SavedPage stamp;
+  VANTREL_RETURN_IF_ERROR(WriteHead(host, page, sTitle, stamp));
+  VANTREL_RETURN_IF_ERROR(WriteRest(state, page, state.lSpilled + 1, stamp));
   if (saved != nullptr) *saved = std::move(stamp);
+  return Status::Ok();
+}
+
+TablePageWriter::TablePageWriter(SiteHost& host, std::string sName, std::string sTitle)
+    : host_(host), page_(host.Files()), name_(std::move(sName)), title_(std::move(sTitle)) {
+  host_.State().spill = [this](std::int32_t row) { Spill(row); };
+}
+
+TablePageWriter::~TablePageWriter() { host_.State().spill = nullptr; }
+
+Status TablePageWriter::Begin() {
+  SiteState& state = host_.State();
+  VANTREL_RETURN_IF_ERROR(CheckGridShape(state));
+  VANTREL_RETURN_IF_ERROR(OpeniFF(state, page_, name_));
+  begun_ = true;
+  return WriteHead(host_, page_, title_, stamp_);
+}
+
+void TablePageWriter::Spill(std::int32_t row) {
+  if (!status_.ok()) return;
+  // A grid begun again after rows went out would make another page of them.
+  if (row != written_ + 1) {
+    status_ = Error(ErrorCode::kInternal, "table page " + name_ + ": rows out of order");
+    return;
+  }
+  if (!begun_) status_ = Begin();
+  if (status_.ok()) status_ = WriteRow(host_.State(), page_, row, row_);
+  ++written_;
+}
+
+Status TablePageWriter::Finish(SavedPage* saved) {
+  SiteState& state = host_.State();
+  state.spill = nullptr;
+  VANTREL_RETURN_IF_ERROR(status_);
+  if (state.lSpilled != written_)
+    return Error(ErrorCode::kInternal, "table page " + name_ + ": its grid was begun again");
+  if (!begun_) VANTREL_RETURN_IF_ERROR(Begin());
+  VANTREL_RETURN_IF_ERROR(CheckGridShape(state));
+  VANTREL_RETURN_IF_ERROR(WriteRest(state, page_, written_ + 1, stamp_));
+  if (saved != nullptr) *saved = std::move(stamp_);
   return Status::Ok();
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <stdexcept>
 
 #include "site/table_grid.h"
 #include "support/expected_pages.h"
@@ -152,6 +153,87 @@ TEST_F(SaveArrayTest, AGridSmallerThanItsCountsIsRefusedBeforeWriting) {
   Status status = SaveArray(host_, "recent", "Recent Incidents");
   EXPECT_EQ(ErrorCode::kInternal, status.code());
   EXPECT_TRUE(FileNames(dir_.path()).empty());
+}
+
+// A page written as its grid fills holds one row at a time and comes out as SaveArray's of
+// the whole grid, for grids of no rows, one row and many; a row the builder already left
+// cannot be reached again.
+TEST_F(SaveArrayTest, APageWrittenAsItsGridFillsIsTheWholeGridsPage) {
+  for (const int rows : {0, 1, 7}) {
+    SCOPED_TRACE(rows);
+    auto fill = [&] {
+      ResetGrid(state(), 3);
+      state().sHead = {"", "Date", "Inc #", "Name"};
+      for (int r = 1; r <= rows; ++r) {
+        AddGridRow(state());
+        EXPECT_LE(state().sGrid[1].size(), state().spill ? 2u : static_cast<std::size_t>(r) + 1);
+        GridCell(state(), 1, r) = "row " + std::to_string(r);
+        if (r % 3 != 0) GridCell(state(), 3, r) = "<b>" + std::to_string(r * r) + "</b>";
+      }
+    };
+    fill();
+    ASSERT_TRUE(SaveArray(host_, "whole", "Title").ok());
+    SavedPage whole_stamp;
+    {
+      TablePageWriter page(host_, "whole", "Title");
+      fill();
+      if (rows > 1) {
+        EXPECT_THROW(GridCell(state(), 1, 1), std::out_of_range);
+      }
+      ASSERT_TRUE(page.Finish(&whole_stamp).ok());
+    }
+    EXPECT_FALSE(state().spill);
+    const std::string saved = Page("whole");
+    SavedPage stamp;
+    fill();
+    ASSERT_TRUE(SaveArray(host_, "whole", "Title", &stamp).ok());
+    EXPECT_EQ(Page("whole"), saved);
+    EXPECT_EQ(stamp.content, whole_stamp.content);
+    EXPECT_EQ(stamp.at, whole_stamp.at);
+    EXPECT_EQ(stamp.line, whole_stamp.line);
+  }
+}
+
+// A page that fails part-way as it is written, or is not finished, leaves the previous page
+// whole; so does a builder that begins the grid again after rows went out.
+TEST_F(SaveArrayTest, APageWrittenAsItFillsThatFailsKeepsThePreviousPage) {
+  const std::string old_page = "the previous recent page\r\n";
+  struct Case {
+    const char* what;
+    bool disk_fills;
+    bool restart;
+    bool finish;
+    ErrorCode code;
+  };
+  const Case kCases[] = {
+      {"the disk fills", true, false, true, ErrorCode::kIo},
+      {"the grid begun again", false, true, true, ErrorCode::kInternal},
+      {"the builder fails", false, false, false, ErrorCode::kOk},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(dir_.path() / "KXTSTrecent.htm", old_page);
+    host_.files.fault = [&](std::size_t written) {
+      return c.disk_fills && written > 1500 ? Error(ErrorCode::kIo, "No space left on device") : Status::Ok();
+    };
+    {
+      TablePageWriter page(host_, "recent", "Recent Incidents");
+      ResetGrid(state(), 2);
+      for (int r = 1; r <= 50; ++r) {
+        AddGridRow(state());
+        GridCell(state(), 1, state().lRows) = "row " + std::to_string(r);
+        if (c.restart && r == 20) ResetGrid(state(), 2);
+      }
+      if (c.finish) {
+        Status status = page.Finish();
+        EXPECT_EQ(c.code, status.code()) << status.message();
+        if (c.disk_fills) EXPECT_NE(std::string::npos, status.message().find("KXTSTrecent.htm")) << status.message();
+      }
+    }
+    EXPECT_EQ(old_page, ReadFile(dir_.path() / "KXTSTrecent.htm"));
+    EXPECT_EQ(std::vector<std::string>{"KXTSTrecent.htm"}, FileNames(dir_.path()));
+    host_.files.fault = nullptr;
+  }
 }
 
 }  // namespace

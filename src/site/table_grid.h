@@ -1,7 +1,7 @@
 #pragma once
 // Filling the shared table grid of SiteState (sHead, sGrid, iCols, lRows). Every table
-// builder starts with ResetGrid and adds its rows with AddGridRow; SaveArray writes the
-// result as a page.
+// builder starts with ResetGrid and adds its rows with AddGridRow, filling only the row it
+// added last; SaveArray writes the result as a page, or TablePageWriter while it fills.
 
 #include <cstdint>
 #include <string>
@@ -15,14 +15,17 @@ namespace vantrel::site {
 // with entries 0..cols all empty, sGrid sized (0..cols, 0..0).
 void ResetGrid(SiteState& state, std::int16_t cols);
 
-// Adds one row of empty cells at the end: lRows grows by 1, earlier cells are kept.
+// Adds one row of empty cells at the end: lRows grows by 1, earlier cells are kept. While
+// the grid spills (SiteState::spill), the row before goes to the page first and leaves the
+// grid.
 void AddGridRow(SiteState& state);
 
 // The cell of column |col| and row |row| (both from 1) of a grid shaped by the two calls
-// above.
+// above; a row already spilled is out of range (std::out_of_range).
 std::string& GridCell(SiteState& state, std::int16_t col, std::int32_t row);
 
-// Ok when sHead and sGrid hold at least the entries that iCols and lRows promise.
+// Ok when sHead and sGrid hold at least the entries that iCols and lRows promise (past the
+// rows spilled).
 Status CheckGridShape(const SiteState& state);
 
 }  // namespace vantrel::site
