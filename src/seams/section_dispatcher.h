@@ -4,6 +4,7 @@
 // tests record the calls instead.
 
 #include <cstdint>
+#include <vector>
 
 #include "common/status.h"
 #include "seams/site_host.h"
@@ -19,6 +20,9 @@ class SectionDispatcher {
   // True when Handle may run for several slots at once, each on a thread of its own with a
   // host of its own (see shell/slots_ahead.h).
   virtual bool HandlesAlongside() const { return false; }
+  // The order to begin |due| (slots, ascending) in when they are built at once: the one
+  // with the most to build first, so that it ends about when the others do.
+  virtual std::vector<std::int32_t> AlongsideOrder(std::vector<std::int32_t> due) const { return due; }
 };
 
 }  // namespace vantrel

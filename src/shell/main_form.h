@@ -77,10 +77,10 @@ class frmVantrelP : public SiteState, public SiteHost, public FormEvents {
   // failure in a row, up to the slot's reload interval.
   static constexpr std::int32_t kFirstBackoffTicks = UpdateSlots::kFirstBackoffTicks;
   static constexpr int kTickInterval = 15000;   // ms
-  // Slots built on other threads at most at once (each holds its page's table in memory:
-  // three keep a cycle's peak within that of its loads), and how often window events run
-  // while this thread waits for one of them.
-  static constexpr unsigned kMostSlotsAhead = 3;
+  // Slots built on other threads at most at once (all but the first, which is built here
+  // once the map documents are), and how often window events run while this thread waits
+  // for one of them.
+  static constexpr unsigned kMostSlotsAhead = 6;
   static constexpr std::chrono::milliseconds kAheadPumpInterval{50};
   static constexpr int kFirstInterval = 2000;   // ms, the design interval of Timer1
 
@@ -160,9 +160,9 @@ class frmVantrelP : public SiteState, public SiteHost, public FormEvents {
   Status Tick();
   Status RunCycle();
   Status ReadCycleSettings();
-  // Starts the due slots building on other threads, when the dispatcher can; null when
-  // they are built here, in turn.
-  std::unique_ptr<SlotsAhead> StartSlotsAhead();
+  // Starts the due slots from |from_slot| on building on other threads, when the dispatcher
+  // can; null when they are built here, in turn.
+  std::unique_ptr<SlotsAhead> StartSlotsAhead(std::int32_t from_slot);
   // Takes the steps slot |slot| took ahead: its status lines, and its uploads, weighed as
   // its builder weighs them. Returns what its Handle would have returned here.
   Status HandleAhead(SlotsAhead& ahead, std::int32_t slot);

@@ -39,10 +39,11 @@ struct Seen {
 
 // Each slot's builder reads the database, shows a line of what it read and sends two
 // pages; slot 2 sends the background picture between them, as slot 1 does.
-Seen Tick(const Case& c, bool alongside) {
+Seen Tick(const Case& c, bool alongside, bool backwards = false) {
   FormRig rig;
   rig.Load();
   rig.dispatcher.alongside = alongside;
+  rig.dispatcher.backwards = backwards;
   rig.ftp.fail_upload = c.fail_upload;
   const auto tick_thread = std::this_thread::get_id();
   std::atomic<bool> other_threads{false};
@@ -99,18 +100,23 @@ TEST(SlotsAhead, EachSlotComesOutAsWhenBuiltInTurn) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     const Seen in_turn = Tick(c, false);
-    const Seen ahead = Tick(c, true);
     EXPECT_FALSE(in_turn.other_threads);
-    EXPECT_TRUE(ahead.other_threads);
-    EXPECT_EQ(in_turn.view, ahead.view);
-    EXPECT_EQ(in_turn.reports, ahead.reports);
-    EXPECT_EQ(in_turn.ftp, ahead.ftp);
-    EXPECT_EQ(in_turn.problems, ahead.problems);
-    EXPECT_EQ(in_turn.handled, ahead.handled);
-    EXPECT_EQ(in_turn.countdown, ahead.countdown);
-    EXPECT_EQ(in_turn.exited, ahead.exited);
-    // The builders ran: every slot showed what it read.
-    EXPECT_NE(ahead.view.end(), std::find(ahead.view.begin(), ahead.view.end(), "status: slot 1 types Medical Fire "));
+    // Begun in slot order, and last first: taken in slot order all the same.
+    for (const bool backwards : {false, true}) {
+      SCOPED_TRACE(backwards ? "begun last first" : "begun in order");
+      const Seen ahead = Tick(c, true, backwards);
+      EXPECT_TRUE(ahead.other_threads);
+      EXPECT_EQ(in_turn.view, ahead.view);
+      EXPECT_EQ(in_turn.reports, ahead.reports);
+      EXPECT_EQ(in_turn.ftp, ahead.ftp);
+      EXPECT_EQ(in_turn.problems, ahead.problems);
+      EXPECT_EQ(in_turn.handled, ahead.handled);
+      EXPECT_EQ(in_turn.countdown, ahead.countdown);
+      EXPECT_EQ(in_turn.exited, ahead.exited);
+      // The builders ran and read the database, on this thread and on the others.
+      const char* read = "status: slot 1 types Medical Fire ";
+      EXPECT_NE(ahead.view.end(), std::find(ahead.view.begin(), ahead.view.end(), read));
+    }
   }
 }
 

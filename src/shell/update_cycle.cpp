@@ -157,6 +157,27 @@ Status frmVantrelP::RunCycle() {
     }
   }
 
+  // The month tables follow the clock into this cycle: read with the settings up to 30 s
+  // ago, they would name last month (and last year) in the first seconds of a new one,
+  // while the year summary counts the new year. They and the display settings are read
+  // now, so that the slots after the first are built while the map documents are (the
+  // first slot's frame pages show the map server's address, known once the maps are
+  // built). Settings that did not read are told where they always were, once the upload
+  // connections are made.
+  bool read_early = false;
+  Status display;
+  if (db_.Open().ok()) {
+    FillMonthTables();
+    display = ReadCycleSettings();
+    read_early = true;
+  }
+  // Every builder is done with before the program ends or the cycle's state goes.
+  std::unique_ptr<SlotsAhead> ahead = read_early && display.ok() ? StartSlotsAhead(2) : nullptr;
+  auto exit_out = [&] {
+    ahead.reset();
+    return ExitOut();
+  };
+
   const bool feed_ok = OpenConnection(Session::kMapFeed, FTPremote);
 
   if (Status built = maps_.BuildEarthLocal(2); !built.ok()) NoteProblem(built.message());
@@ -205,26 +226,19 @@ Status frmVantrelP::RunCycle() {
     NoteProblem(why);
     return Status::Ok();
   }
-  // The month tables follow the clock into this cycle: read with the settings up to 30 s
-  // ago, they would name last month (and last year) in the first seconds of a new one,
-  // while the year summary counts the new year.
-  FillMonthTables();
+  if (!read_early) {
+    FillMonthTables();
+    display = ReadCycleSettings();
+  }
   // Pages built on display settings that did not read would have no columns or the wrong
   // order: nothing is built, the last good settings stay, and the slots are tried again
   // after a back-off, as when the database cannot be opened.
-  if (Status read = ReadCycleSettings(); !read.ok()) {
+  if (!display.ok()) {
     for (std::int32_t slot : cycle_.due) Slots.BackOff(slot);
-    NoteProblem(read.message());
+    NoteProblem(display.message());
     db_.Close();
     return Status::Ok();
   }
-
-  // Every builder is done with before the program ends or the cycle's state goes.
-  std::unique_ptr<SlotsAhead> ahead = StartSlotsAhead();
-  auto exit_out = [&] {
-    ahead.reset();
-    return ExitOut();
-  };
   for (std::int32_t slot = 1; slot <= Slots.lSlots; ++slot) {
     if (!Slots.Due(slot)) continue;
     if (bExit) return exit_out();
@@ -263,17 +277,17 @@ Status frmVantrelP::RunCycle() {
   return Status::Ok();
 }
 
-std::unique_ptr<SlotsAhead> frmVantrelP::StartSlotsAhead() {
+std::unique_ptr<SlotsAhead> frmVantrelP::StartSlotsAhead(std::int32_t from_slot) {
   if (!dispatcher_.HandlesAlongside()) return nullptr;
   std::vector<std::int32_t> due;
-  for (std::int32_t slot = 1; slot <= Slots.lSlots; ++slot)
+  for (std::int32_t slot = from_slot; slot <= Slots.lSlots; ++slot)
     if (Slots.Due(slot)) due.push_back(slot);
   AheadHostParts parts{static_cast<const SiteState&>(*this), &files_, &clock_, AppDir(), ComputerName(),
                        VersionText(), MapServiceAddress(), GeneralDatePattern(), MonthNames()};
   // One slot on each core but this thread's, which uploads.
   const unsigned cores = std::thread::hardware_concurrency();
   const unsigned threads = std::clamp(cores > 1 ? cores - 1 : 1u, 1u, kMostSlotsAhead);
-  return SlotsAhead::Start(dispatcher_, db_, std::move(parts), std::move(due), threads);
+  return SlotsAhead::Start(dispatcher_, db_, std::move(parts), dispatcher_.AlongsideOrder(std::move(due)), threads);
 }
 
 Status frmVantrelP::HandleAhead(SlotsAhead& ahead, std::int32_t slot) {

@@ -45,7 +45,7 @@ std::string PageSource(SiteHost& host, const std::string& name, const std::strin
   key.Add(state.iSort).Add(state.bBold ? 1 : 0).Add(state.bShowLE ? 1 : 0);
   key.Add(static_cast<std::int64_t>(state.sFields.size()));
   for (const std::string& field : state.sFields) key.Add(field);
-  key.Add(state.MapServerBase).Add(host.GeneralDatePattern());
+  key.Add(host.GeneralDatePattern());
   const std::vector<std::string> months = host.MonthNames();
   key.Add(static_cast<std::int64_t>(months.size()));
   for (const std::string& month : months) key.Add(month);

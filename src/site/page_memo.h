@@ -9,7 +9,8 @@
 // and the type pages count back whole days from it), the form's settings and months, the
 // host's date pattern, month names and addresses, and the page's name and title. The time
 // of day reaches only the stamp line. A builder that comes to read anything else must add
-// it to PageSource.
+// it to PageSource. The map server's address (MapServerBase) is left out: no table page
+// shows it, and the table pages are built while the map documents that tell it are.
 //
 // Only a page's file identity and the ContentHash of its bytes are kept, never the bytes:
 // the new page is made while the old file is read, and kept only when every byte read was

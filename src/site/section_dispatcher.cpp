@@ -2,6 +2,7 @@
 
 #include "site/section_dispatcher.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string_view>
@@ -122,6 +123,13 @@ MonthPage MonthPageOf(const SiteState& state, int i) {
   const std::string month = IntText(state.iMonth[static_cast<std::size_t>(i)]);
   const std::string year = IntText(state.lYear[static_cast<std::size_t>(i)]);
   return MonthPage{year + month, month + "/" + year};
+}
+
+std::vector<std::int32_t> SiteSectionDispatcher::AlongsideOrder(std::vector<std::int32_t> due) const {
+  constexpr std::int32_t kMonthsSlot = 5;
+  const auto months = std::find(due.begin(), due.end(), kMonthsSlot);
+  if (months != due.end()) std::rotate(due.begin(), months, months + 1);
+  return due;
 }
 
 Status Handle(SiteHost& host, std::int32_t lSlot, PageMemo* pages) {

@@ -36,6 +36,8 @@ class SiteSectionDispatcher final : public SectionDispatcher {
     return site::Handle(host, lSlot, &pages_);
   }
   bool HandlesAlongside() const override { return true; }
+  // The months first: twelve table pages, this month's among the largest of the site.
+  std::vector<std::int32_t> AlongsideOrder(std::vector<std::int32_t> due) const override;
 
  private:
   PageMemo pages_;

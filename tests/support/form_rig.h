@@ -3,6 +3,7 @@
 // recording stand-ins for the view, the upload layer, the section dispatcher and the map
 // writers (the event pump is the CountingPump).
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -132,9 +133,14 @@ class RecordingDispatcher : public SectionDispatcher {
     return Status::Ok();
   }
   bool HandlesAlongside() const override { return alongside; }
+  std::vector<std::int32_t> AlongsideOrder(std::vector<std::int32_t> due) const override {
+    if (backwards) std::reverse(due.begin(), due.end());
+    return due;
+  }
   std::vector<std::int32_t> slots;
   std::function<Status(SiteHost&, std::int32_t)> action;
   bool alongside = false;
+  bool backwards = false;  // the slots built alongside begin last first
   std::mutex lock;  // of |slots|
 };
 
