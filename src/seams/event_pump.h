@@ -8,6 +8,9 @@ class EventPump {
  public:
   virtual ~EventPump() = default;
   virtual void DoEvents() = 0;
+  // False when DoEvents on the calling thread lets nothing run (a pump that serves another
+  // thread): a step that would pump while it waits may as well run where it is asked.
+  virtual bool PumpsHere() const { return true; }
 };
 
 }  // namespace vantrel

@@ -19,8 +19,9 @@ class OwnThreadPump : public EventPump {
   explicit OwnThreadPump(EventPump* pump) : pump_(pump) {}
   void TakeThread() { owner_ = std::this_thread::get_id(); }
   void DoEvents() override {
-    if (pump_ != nullptr && std::this_thread::get_id() == owner_) pump_->DoEvents();
+    if (PumpsHere()) pump_->DoEvents();
   }
+  bool PumpsHere() const override { return pump_ != nullptr && std::this_thread::get_id() == owner_; }
 
  private:
   EventPump* pump_;
