@@ -19,6 +19,11 @@ chmod 700 "$work/pages"
 "$sample" --out "$work/Korvex.mdb" --seed 7 --incidents 60 --today 2026-12-31 \
   --param "WebIP=file://$work/www" >/dev/null || exit 1
 umask 077
+# The program's one-instance lock is also taken in the user's cache folder: the test's own,
+# so that a publisher already running for this user (another test, a demo) is no second
+# instance of this one.
+mkdir -p "$work/cache"
+export XDG_CACHE_HOME="$work/cache"
 cat > "$work/vantrel.ini" <<INI
 [Vantrel]
 DispatchDir = $work
