@@ -51,6 +51,18 @@ FileHooks AfterCopy(std::function<void(int)> hook) {
   return hooks;
 }
 
+// Every row of |sql| as text, or the error in angle brackets.
+std::string AllRows(DispatchDb& db, const std::string& sql) {
+  std::string text;
+  auto rows = db.Query(sql);
+  if (!rows.ok()) return "<" + rows.status().message() + ">";
+  for (auto& s = *rows.value(); !s.EndOfFile(); s.MoveNext()) {
+    for (int i = 0; i < s.FieldCount(); ++i) text += DbValueText(s.ValueAt(i).value(), "<null>") + "|";
+    text += "\n";
+  }
+  return text;
+}
+
 std::string Stamp(DispatchDb& db) {
   auto r = db.Query("SELECT VersionStamp FROM Version WHERE VersionID = 2");
   if (!r.ok()) return "<" + r.status().message() + ">";
@@ -355,16 +367,6 @@ TEST(JetCycle, TablesLoadedSideBySideReadAsTablesLoadedOneByOne) {
   ASSERT_TRUE(cycle->Open().ok());
   auto alone = MakeJetDispatchDb(DispatchDbOptions{path.string(), "", ""});
   ASSERT_TRUE(alone->Open().ok());
-  auto all = [](DispatchDb& db, const std::string& sql) {
-    std::string text;
-    auto rows = db.Query(sql);
-    if (!rows.ok()) return "<" + rows.status().message() + ">";
-    for (auto& s = *rows.value(); !s.EndOfFile(); s.MoveNext()) {
-      for (int i = 0; i < s.FieldCount(); ++i) text += DbValueText(s.ValueAt(i).value(), "<null>") + "|";
-      text += "\n";
-    }
-    return text;
-  };
   std::vector<std::string> statements;
   for (const auto& table : DispatchTables()) statements.push_back("SELECT * FROM " + table);
   statements.push_back(
@@ -373,9 +375,9 @@ TEST(JetCycle, TablesLoadedSideBySideReadAsTablesLoadedOneByOne) {
       "ORDER BY IncidentNum, ResourceCode");
   for (const auto& sql : statements) {
     SCOPED_TRACE(sql);
-    const std::string want = all(*alone, sql);
+    const std::string want = AllRows(*alone, sql);
     EXPECT_NE(std::string::npos, want.find('\n')) << "the fixture has rows for every statement";
-    EXPECT_EQ(want, all(*cycle, sql));
+    EXPECT_EQ(want, AllRows(*cycle, sql));
   }
   EXPECT_EQ(JetStats(*alone).rows_loaded, JetStats(*cycle).rows_loaded);
 }
@@ -420,16 +422,6 @@ TEST(JetCycle, ACyclesReadersReadItsStateOnThreadsOfTheirOwn) {
   ASSERT_TRUE(cycle->Query("SELECT ParamVal FROM Param WHERE ParamCode = 'VTSort'").ok());
   ASSERT_TRUE(cycle->BeginCycle(DispatchTables()).ok());
   ASSERT_TRUE(cycle->Open().ok());
-  auto all = [](DispatchDb& db, const std::string& sql) {
-    std::string text;
-    auto rows = db.Query(sql);
-    if (!rows.ok()) return "<" + rows.status().message() + ">";
-    for (auto& s = *rows.value(); !s.EndOfFile(); s.MoveNext()) {
-      for (int i = 0; i < s.FieldCount(); ++i) text += DbValueText(s.ValueAt(i).value(), "<null>") + "|";
-      text += "\n";
-    }
-    return text;
-  };
   auto seek = [](DispatchDb& db) {
     auto table = db.OpenTable("Incident", "PrimaryKey");
     if (!table.ok()) return "<" + table.status().message() + ">";
@@ -444,13 +436,13 @@ TEST(JetCycle, ACyclesReadersReadItsStateOnThreadsOfTheirOwn) {
       "WHERE Incident.IncidentTypeID = IncidentType.IncidentTypeID AND Resource.IncidentID = Incident.IncidentID "
       "ORDER BY IncidentNum, ResourceCode");
   std::vector<std::string> want;
-  for (const auto& sql : statements) want.push_back(all(*cycle, sql));
+  for (const auto& sql : statements) want.push_back(AllRows(*cycle, sql));
   want.push_back(seek(*cycle));
   ASSERT_NE(std::string::npos, want.back().find_first_not_of('<'));
 
-  constexpr int kReaders = 3;
+  constexpr std::size_t kReaders = 3;
   std::vector<std::unique_ptr<DispatchDb>> readers;
-  for (int i = 0; i < kReaders; ++i) {
+  for (std::size_t i = 0; i < kReaders; ++i) {
     readers.push_back(cycle->CycleReader());
     ASSERT_NE(nullptr, readers.back());
     ASSERT_TRUE(readers.back()->Open().ok());
@@ -459,17 +451,18 @@ TEST(JetCycle, ACyclesReadersReadItsStateOnThreadsOfTheirOwn) {
   std::vector<std::vector<std::string>> seen(kReaders);
   {
     std::vector<std::jthread> threads;
-    for (int i = 0; i < kReaders; ++i)
+    for (std::size_t i = 0; i < kReaders; ++i)
       threads.emplace_back([&, i] {
+        DispatchDb& reader = *readers[i];
         for (int round = 0; round < 5; ++round) {
-          seen[static_cast<std::size_t>(i)].clear();
-          for (const auto& sql : statements) seen[static_cast<std::size_t>(i)].push_back(all(*readers[static_cast<std::size_t>(i)], sql));
-          seen[static_cast<std::size_t>(i)].push_back(seek(*readers[static_cast<std::size_t>(i)]));
+          seen[i].clear();
+          for (const auto& sql : statements) seen[i].push_back(AllRows(reader, sql));
+          seen[i].push_back(seek(reader));
         }
       });
     // The cycle's own handle reads on meanwhile.
     for (int round = 0; round < 5; ++round)
-      for (std::size_t k = 0; k < statements.size(); ++k) EXPECT_EQ(want[k], all(*cycle, statements[k]));
+      for (std::size_t k = 0; k < statements.size(); ++k) EXPECT_EQ(want[k], AllRows(*cycle, statements[k]));
   }
   for (const auto& one : seen) EXPECT_EQ(want, one);
 
@@ -479,8 +472,8 @@ TEST(JetCycle, ACyclesReadersReadItsStateOnThreadsOfTheirOwn) {
   auto narrow = partial->CycleReader();
   ASSERT_NE(nullptr, narrow);
   ASSERT_TRUE(narrow->Open().ok());
-  EXPECT_EQ(all(*cycle, "SELECT * FROM IncidentType"), all(*narrow, "SELECT * FROM IncidentType"));
-  const std::string refused = all(*narrow, "SELECT * FROM Resource");
+  EXPECT_EQ(AllRows(*cycle, "SELECT * FROM IncidentType"), AllRows(*narrow, "SELECT * FROM IncidentType"));
+  const std::string refused = AllRows(*narrow, "SELECT * FROM Resource");
   EXPECT_NE(std::string::npos, refused.find("table Resource was not loaded")) << refused;
 
   // Ended, the cycle has no more readers; one made before reads its state on, whatever the
@@ -494,7 +487,7 @@ TEST(JetCycle, ACyclesReadersReadItsStateOnThreadsOfTheirOwn) {
   ASSERT_TRUE(cycle->BeginCycle(DispatchTables()).ok());
   EXPECT_NE(readers[0]->StateId(), cycle->StateId());
   EXPECT_EQ(want.back(), seek(*readers[0]));
-  EXPECT_EQ(want[1], all(*readers[0], statements[1]));
+  EXPECT_EQ(want[1], AllRows(*readers[0], statements[1]));
 }
 
 }  // namespace

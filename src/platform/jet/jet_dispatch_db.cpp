@@ -15,6 +15,21 @@ using jet::DatabaseState;
 // A file that changes while it is copied is copied again, this many times in all.
 constexpr int kCopyAttempts = 3;
 
+// One open of a state: what its statements and keyed tables read.
+struct Session {
+  std::shared_ptr<DatabaseState> state;
+};
+
+// |table| of |session| opened on |index|. The table's seeks fail once the open is closed:
+// the pointer it gets shares the open's lifetime, not the state's.
+Result<std::unique_ptr<KeyedTable>> OpenKeyed(const std::shared_ptr<Session>& session, std::string_view table,
+                                              std::string_view index, const std::string& pattern) {
+  auto keyed = session->state->KeyedLookup(table, index);
+  if (!keyed.ok()) return keyed.status();
+  std::shared_ptr<jet::SqliteStore> store(session, session->state->Store().get());
+  return jet::MakeKeyedTable(store, keyed->table, keyed->column, pattern);
+}
+
 // A held cycle's state on a store connection of its own (DatabaseState::Reader).
 class JetCycleReader : public DispatchDb {
  public:
@@ -34,10 +49,7 @@ class JetCycleReader : public DispatchDb {
   }
   Result<std::unique_ptr<KeyedTable>> OpenTable(std::string_view table, std::string_view index) override {
     if (!IsOpen()) return NotOpen();
-    auto keyed = session_->state->KeyedLookup(table, index);
-    if (!keyed.ok()) return keyed.status();
-    std::shared_ptr<jet::SqliteStore> store(session_, session_->state->Store().get());
-    return jet::MakeKeyedTable(store, keyed->table, keyed->column, pattern_);
+    return OpenKeyed(session_, table, index, pattern_);
   }
   Result<std::vector<std::string>> FieldNames(std::string_view table) override {
     if (!IsOpen()) return NotOpen();
@@ -51,9 +63,6 @@ class JetCycleReader : public DispatchDb {
   std::uint64_t StateId() const override { return state_->Id(); }
 
  private:
-  struct Session {
-    std::shared_ptr<DatabaseState> state;
-  };
   Status NotOpen() const { return Status(ErrorCode::kInvalidInput, path_ + ": the database is not open"); }
 
   std::shared_ptr<DatabaseState> state_;
@@ -87,12 +96,7 @@ class JetDispatchDb : public DispatchDb {
 
   Result<std::unique_ptr<KeyedTable>> OpenTable(std::string_view table, std::string_view index) override {
     if (!IsOpen()) return NotOpen();
-    auto keyed = session_->state->KeyedLookup(table, index);
-    if (!keyed.ok()) return keyed.status();
-    // The table's seeks fail once this open is closed: the pointer it gets shares the open's
-    // lifetime, not the state's.
-    std::shared_ptr<jet::SqliteStore> store(session_, session_->state->Store().get());
-    return jet::MakeKeyedTable(store, keyed->table, keyed->column, options_.general_date_pattern);
+    return OpenKeyed(session_, table, index, options_.general_date_pattern);
   }
 
   Result<std::vector<std::string>> FieldNames(std::string_view table) override {
@@ -159,10 +163,6 @@ class JetDispatchDb : public DispatchDb {
   }
 
  private:
-  struct Session {
-    std::shared_ptr<DatabaseState> state;
-  };
-
   Status NotOpen() const {
     return last_open_.ok() ? Status(ErrorCode::kInvalidInput, options_.path + ": the database is not open")
                            : last_open_;
