@@ -227,7 +227,9 @@ TEST_F(SaveArrayTest, APageWrittenAsItFillsThatFailsKeepsThePreviousPage) {
       if (c.finish) {
         Status status = page.Finish();
         EXPECT_EQ(c.code, status.code()) << status.message();
-        if (c.disk_fills) EXPECT_NE(std::string::npos, status.message().find("KXTSTrecent.htm")) << status.message();
+        if (c.disk_fills) {
+          EXPECT_NE(std::string::npos, status.message().find("KXTSTrecent.htm")) << status.message();
+        }
       }
     }
     EXPECT_EQ(old_page, ReadFile(dir_.path() / "KXTSTrecent.htm"));
