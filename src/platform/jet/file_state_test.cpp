@@ -63,6 +63,17 @@ std::string AllRows(DispatchDb& db, const std::string& sql) {
   return text;
 }
 
+// Every table of a cycle read whole, and a join of three of them.
+std::vector<std::string> EveryTableAndAJoin() {
+  std::vector<std::string> statements;
+  for (const auto& table : DispatchTables()) statements.push_back("SELECT * FROM " + table);
+  statements.push_back(
+      "SELECT IncidentNum, IncidentType.Describe, ResourceCode FROM Incident, IncidentType, Resource "
+      "WHERE Incident.IncidentTypeID = IncidentType.IncidentTypeID AND Resource.IncidentID = Incident.IncidentID "
+      "ORDER BY IncidentNum, ResourceCode");
+  return statements;
+}
+
 std::string Stamp(DispatchDb& db) {
   auto r = db.Query("SELECT VersionStamp FROM Version WHERE VersionID = 2");
   if (!r.ok()) return "<" + r.status().message() + ">";
@@ -367,12 +378,7 @@ TEST(JetCycle, TablesLoadedSideBySideReadAsTablesLoadedOneByOne) {
   ASSERT_TRUE(cycle->Open().ok());
   auto alone = MakeJetDispatchDb(DispatchDbOptions{path.string(), "", ""});
   ASSERT_TRUE(alone->Open().ok());
-  std::vector<std::string> statements;
-  for (const auto& table : DispatchTables()) statements.push_back("SELECT * FROM " + table);
-  statements.push_back(
-      "SELECT IncidentNum, IncidentType.Describe, ResourceCode FROM Incident, IncidentType, Resource "
-      "WHERE Incident.IncidentTypeID = IncidentType.IncidentTypeID AND Resource.IncidentID = Incident.IncidentID "
-      "ORDER BY IncidentNum, ResourceCode");
+  const std::vector<std::string> statements = EveryTableAndAJoin();
   for (const auto& sql : statements) {
     SCOPED_TRACE(sql);
     const std::string want = AllRows(*alone, sql);
@@ -429,12 +435,7 @@ TEST(JetCycle, ACyclesReadersReadItsStateOnThreadsOfTheirOwn) {
     if (!found.ok() || !*found) return std::string("<no incident 1>");
     return table.value()->Text("IncidentNum").value();
   };
-  std::vector<std::string> statements;
-  for (const auto& table : DispatchTables()) statements.push_back("SELECT * FROM " + table);
-  statements.push_back(
-      "SELECT IncidentNum, IncidentType.Describe, ResourceCode FROM Incident, IncidentType, Resource "
-      "WHERE Incident.IncidentTypeID = IncidentType.IncidentTypeID AND Resource.IncidentID = Incident.IncidentID "
-      "ORDER BY IncidentNum, ResourceCode");
+  const std::vector<std::string> statements = EveryTableAndAJoin();
   std::vector<std::string> want;
   for (const auto& sql : statements) want.push_back(AllRows(*cycle, sql));
   want.push_back(seek(*cycle));
