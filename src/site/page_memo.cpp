@@ -122,21 +122,20 @@ void PageMemo::Keep(SiteHost& host, const std::string& name, std::string made_fr
 
 Status WriteTablePage(SiteHost& host, PageMemo* memo, const std::string& name,
                       const std::string& title, const std::function<Status()>& build) {
-  // Written as it is built: the grid holds one row at a time, not the whole page.
-  if (memo == nullptr) {
-    TablePageWriter page(host, name, title);
-    VANTREL_RETURN_IF_ERROR(build());
-    return page.Finish();
+  std::string made_from;
+  if (memo != nullptr) {
+    made_from = PageSource(host, name, title);
+    if (memo->Rewrite(host, name, title, made_from)) return Status::Ok();
   }
-  std::string made_from = PageSource(host, name, title);
-  if (memo->Rewrite(host, name, title, made_from)) return Status::Ok();
   SavedPage saved;
   Status built;
   {
+    // Written as it is built: the grid holds one row at a time, not the whole page.
     TablePageWriter page(host, name, title);
     built = build();
     if (built.ok()) built = page.Finish(&saved);
   }
+  if (memo == nullptr) return built;
   if (!built.ok()) {
     memo->Forget(name);
     return built;

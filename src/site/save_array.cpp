@@ -73,11 +73,14 @@ Status SaveArray(SiteHost& host, const std::string& sName, const std::string& sT
                  SavedPage* saved) {
   SiteState& state = host.State();
   VANTREL_RETURN_IF_ERROR(CheckGridShape(state));
+  // Rows already written to another page are not in the grid to be written here.
+  if (state.lSpilled != 0)
+    return Error(ErrorCode::kInternal, "table page " + sName + ": its grid's first rows went to another page");
   PageFile page(host.Files());
   VANTREL_RETURN_IF_ERROR(OpeniFF(state, page, sName));
   SavedPage stamp;
   VANTREL_RETURN_IF_ERROR(WriteHead(host, page, sTitle, stamp));
-  VANTREL_RETURN_IF_ERROR(WriteRest(state, page, state.lSpilled + 1, stamp));
+  VANTREL_RETURN_IF_ERROR(WriteRest(state, page, 1, stamp));
   if (saved != nullptr) *saved = std::move(stamp);
   return Status::Ok();
 }
@@ -115,8 +118,7 @@ Status TablePageWriter::Finish(SavedPage* saved) {
   VANTREL_RETURN_IF_ERROR(status_);
   if (state.lSpilled != written_)
     return Error(ErrorCode::kInternal, "table page " + name_ + ": its grid was begun again");
-  if (!begun_) VANTREL_RETURN_IF_ERROR(Begin());
-  VANTREL_RETURN_IF_ERROR(CheckGridShape(state));
+  VANTREL_RETURN_IF_ERROR(begun_ ? CheckGridShape(state) : Begin());
   VANTREL_RETURN_IF_ERROR(WriteRest(state, page_, written_ + 1, stamp_));
   if (saved != nullptr) *saved = std::move(stamp_);
   return Status::Ok();
