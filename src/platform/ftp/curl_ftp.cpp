@@ -7,6 +7,7 @@
 #include "common/ftp_target.h"
 #include "platform/ftp/curl_connection.h"
 #include "platform/ftp/folder_connection.h"
+#include "platform/ftp/release_later.h"
 #include "platform/ftp/server_address.h"
 
 namespace vantrel {
@@ -32,7 +33,8 @@ class OwnThreadPump : public EventPump {
 // in one cycle and to an FTP server in the next if the settings change.
 class TargetConnection : public FtpConnection {
  public:
-  TargetConnection(const FtpOptions& options, EventPump* pump) : options_(options), pump_(pump) {}
+  TargetConnection(const FtpOptions& options, EventPump* pump, ftp::ReleaseLater* release)
+      : options_(options), pump_(pump), release_(release) {}
 
   Status Connect(const FtpTarget& target) override {
     Disconnect();
@@ -42,7 +44,7 @@ class TargetConnection : public FtpConnection {
     auto address = ftp::ParseServerAddress(target.host, target.remote_dir, target.names);
     if (!address.ok()) return address.status().WithContext(failed);
     if (address->scheme == ftp::Scheme::kFile) {
-      impl_ = ftp::MakeFolderConnection(&pump_);
+      impl_ = ftp::MakeFolderConnection(&pump_, release_);
     } else {
       impl_ = ftp::MakeCurlConnection(options_, &pump_);
     }
@@ -75,6 +77,7 @@ class TargetConnection : public FtpConnection {
  private:
   FtpOptions options_;
   OwnThreadPump pump_;
+  ftp::ReleaseLater* release_;
   std::unique_ptr<FtpConnection> impl_;
 };
 
@@ -87,12 +90,15 @@ class CurlFtpFactory : public FtpFactory {
   ~CurlFtpFactory() override { curl_global_cleanup(); }
 
   std::unique_ptr<FtpConnection> Create() override {
-    return std::make_unique<TargetConnection>(options_, pump_);
+    return std::make_unique<TargetConnection>(options_, pump_, &release_);
   }
 
  private:
   FtpOptions options_;
   EventPump* pump_;
+  // The files folder uploads replaced, let go of while later cycles run; what is left is
+  // done with when the factory ends, after every connection it made.
+  ftp::ReleaseLater release_;
 };
 
 }  // namespace

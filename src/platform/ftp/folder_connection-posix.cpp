@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/files/atomic_writer.h"
 #include "platform/ftp/folder_session.h"
@@ -120,13 +122,21 @@ Result<Placed> LinkIntoPlace(int in, const struct stat& st, int dir, const std::
   return Placed::kLinked;
 }
 
-// Publishes |local| as |name| in the folder |dir| (shown as |folder|): linked there when
-// that gives what a copy gives, else copied through the temporary name, written whole and
-// flushed to the disk; the temporary file is removed on failure. Every step goes through
-// the folder's own descriptor, so what the session writes stays in the folder it opened at
-// connect even if the path is changed underneath it.
-Status CopyIntoPlace(const std::string& local, int dir, const std::string& folder,
-                     const std::string& name) {
+// The file now named |name| in the folder |dir|, held by a descriptor that opens nothing
+// (no device is opened, no permission needed) but keeps the file itself from ending while
+// it is held; none when there is no such file.
+UniqueFd HoldReplaced(int dir, const std::string& name) {
+#ifdef O_PATH
+  return UniqueFd(::openat(dir, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+#else
+  (void)dir;
+  (void)name;
+  return UniqueFd();
+#endif
+}
+
+// CopyIntoPlace's linking or copying.
+Status PlaceCopy(const std::string& local, int dir, const std::string& folder, const std::string& name) {
   const std::string temp = TempNameFor(name);
   const std::string temp_path = folder + "/" + temp;
   UniqueFd in(::open(local.c_str(), O_RDONLY | O_CLOEXEC));
@@ -160,6 +170,16 @@ Status CopyIntoPlace(const std::string& local, int dir, const std::string& folde
   if (Status committed = out.Commit(); !committed.ok())
     return CopyFailed(out, committed, temp_path, name);
   return Status::Ok();
+}
+
+// Publishes |local| as |name| in the folder |dir| (shown as |folder|): linked there when
+// that gives what a copy gives, else copied through the temporary name, written whole and
+// flushed to the disk; the temporary file is removed on failure. Every step goes through
+// the folder's own descriptor, so what the session writes stays in the folder it opened at
+// connect even if the path is changed underneath it.
+Status CopyIntoPlace(const std::string& local, int dir, const std::string& folder,
+                     const std::string& name) {
+  return PlaceCopy(local, dir, folder, name);
 }
 
 Result<UniqueFd> OpenSessionFolder(const ServerAddress& address, const FtpTargetNames& names) {
@@ -206,26 +226,49 @@ Result<UniqueFd> OpenSessionFolder(const ServerAddress& address, const FtpTarget
 // at connect even if the path is changed underneath it.
 class PosixFolderSession final : public FolderSession {
  public:
-  PosixFolderSession(UniqueFd dir, std::string folder) : dir_(std::move(dir)), folder_(std::move(folder)) {}
+  PosixFolderSession(UniqueFd dir, std::string folder, ReleaseLater* release)
+      : dir_(std::move(dir)), folder_(std::move(folder)), release_(release) {}
+  ~PosixFolderSession() override { LetGo(); }
 
+  // The file an upload replaces is held until the session ends and then let go of through
+  // |release_|: dropping the last name of a large page frees its blocks, which can wait for
+  // the disk, and the cycle's uploads need not wait with it.
   Status CopyIn(const std::filesystem::path& local, const std::string& name) override {
-    return CopyIntoPlace(local.string(), dir_.get(), folder_, name);
+    UniqueFd replaced = release_ != nullptr ? HoldReplaced(dir_.get(), name) : UniqueFd();
+    Status placed = CopyIntoPlace(local.string(), dir_.get(), folder_, name);
+    if (placed.ok() && replaced.get() >= 0) {
+      replaced_.push_back(std::move(replaced));
+      if (replaced_.size() >= kMostHeld) LetGo();
+    }
+    return placed;
   }
 
  private:
+  static constexpr std::size_t kMostHeld = 128;
+
+  void LetGo() {
+    if (replaced_.empty()) return;
+    auto held = std::make_shared<std::vector<UniqueFd>>(std::move(replaced_));
+    replaced_.clear();
+    release_->Add([held] { held->clear(); });
+  }
+
   UniqueFd dir_;
   std::string folder_;
+  ReleaseLater* release_;
+  std::vector<UniqueFd> replaced_;  // files replaced by the uploads so far
 };
 
 }  // namespace
 
 Result<std::unique_ptr<FolderSession>> OpenFolderSession(const ServerAddress& address,
                                                          const FtpTargetNames& names,
-                                                         const std::string& /*shown*/) {
+                                                         const std::string& /*shown*/,
+                                                         ReleaseLater* release) {
   auto dir = OpenSessionFolder(address, names);
   if (!dir.ok()) return dir.status();
   return std::unique_ptr<FolderSession>(
-      std::make_unique<PosixFolderSession>(std::move(dir.value()), LocalFolderPath(address)));
+      std::make_unique<PosixFolderSession>(std::move(dir.value()), LocalFolderPath(address), release));
 }
 
 }  // namespace vantrel::ftp

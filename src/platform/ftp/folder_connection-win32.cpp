@@ -164,7 +164,9 @@ class Win32FolderSession final : public FolderSession {
 
 Result<std::unique_ptr<FolderSession>> OpenFolderSession(const ServerAddress& address,
                                                          const FtpTargetNames& names,
-                                                         const std::string& shown) {
+                                                         const std::string& shown,
+                                                         ReleaseLater* /*release*/) {
+  // A file replaced here goes with the replace itself.
   auto folder = SessionFolder(address, names);
   if (!folder.ok()) return folder.status();
   return std::unique_ptr<FolderSession>(std::make_unique<Win32FolderSession>(std::move(folder.value()), shown));

@@ -15,7 +15,7 @@ namespace {
 
 class FolderConnection : public FtpConnection {
  public:
-  explicit FolderConnection(EventPump* pump) : pump_(pump) {}
+  FolderConnection(EventPump* pump, ReleaseLater* release) : pump_(pump), release_(release) {}
 
   Status Connect(const FtpTarget& target) override {
     Disconnect();
@@ -28,7 +28,7 @@ class FolderConnection : public FtpConnection {
                    "connect to " + DisplayName(*address) + " failed: not a file:// target");
     }
     const std::string shown = DisplayName(*address);
-    auto session = OpenFolderSession(*address, target.names, shown);
+    auto session = OpenFolderSession(*address, target.names, shown, release_);
     if (!session.ok()) return session.status().WithContext("connect to " + shown + " failed");
     session_ = std::move(session.value());
     shown_ = shown;
@@ -57,14 +57,15 @@ class FolderConnection : public FtpConnection {
 
  private:
   EventPump* pump_;
+  ReleaseLater* release_;
   std::shared_ptr<FolderSession> session_;
   std::string shown_;
 };
 
 }  // namespace
 
-std::unique_ptr<FtpConnection> MakeFolderConnection(EventPump* pump) {
-  return std::make_unique<FolderConnection>(pump);
+std::unique_ptr<FtpConnection> MakeFolderConnection(EventPump* pump, ReleaseLater* release) {
+  return std::make_unique<FolderConnection>(pump, release);
 }
 
 }  // namespace vantrel::ftp

@@ -6,11 +6,14 @@
 #include <memory>
 
 #include "seams/event_pump.h"
+#include "platform/ftp/release_later.h"
 #include "seams/ftp.h"
 
 namespace vantrel::ftp {
 
-// Connect fails unless the target is a file:// address of an existing folder.
-std::unique_ptr<FtpConnection> MakeFolderConnection(EventPump* pump);
+// Connect fails unless the target is a file:// address of an existing folder. The files its
+// uploads replace are let go of through |release| (see ReleaseLater) when there is one; it
+// outlives the connection.
+std::unique_ptr<FtpConnection> MakeFolderConnection(EventPump* pump, ReleaseLater* release = nullptr);
 
 }  // namespace vantrel::ftp

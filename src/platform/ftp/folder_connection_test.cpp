@@ -374,6 +374,39 @@ TEST_F(FolderLink, AFolderThatGivesMoreOrLiesOnAnotherDiskGetsACopy) {
   }
 }
 
+// Descriptors this process has open now.
+std::size_t OpenDescriptors() {
+  std::size_t open = 0;
+  for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+    (void)entry;
+    ++open;
+  }
+  return open;
+}
+
+// The pages an upload replaces are held until the session ends (their end can wait for the
+// disk), then let go of: months of cycles must not pile up descriptors or keep the disk
+// space of old pages.
+TEST_F(FolderLink, ReplacedPagesAreLetGoOfOnceTheSessionEnds) {
+  const std::size_t before = OpenDescriptors();
+  const fs::path local = work_ / "KXDEMOopen.htm";
+  ASSERT_TRUE(connection_->Connect(target_).ok());
+  std::size_t most = 0;
+  for (int cycle = 0; cycle < 300; ++cycle) {
+    WritePage(local, "open incidents, cycle " + std::to_string(cycle));
+    ASSERT_EQ(0, ::chmod(local.c_str(), 0644));
+    ASSERT_TRUE(connection_->Upload(local, "KXDEMOopen.htm").ok());
+    most = std::max(most, OpenDescriptors());
+  }
+  EXPECT_EQ("open incidents, cycle 299", ReadFile(site_ / "KXDEMOopen.htm"));
+  EXPECT_LT(most, before + 200);  // let go of in batches while the session goes on
+  connection_->Disconnect();
+  connection_.reset();
+  factory_.reset();  // what was still waiting is done
+  EXPECT_EQ(before, OpenDescriptors());
+  EXPECT_EQ((std::vector<std::string>{"KXDEMOopen.htm"}), FileNames(site_));
+}
+
 TEST_F(FolderLink, APageUploadedIntoItsOwnFolderStaysAsItIs) {
   const fs::path local = work_ / "KXDEMOopen.htm";
   WritePage(local, "open incidents");

@@ -8,6 +8,7 @@
 
 #include "common/ftp_target.h"
 #include "common/status.h"
+#include "platform/ftp/release_later.h"
 #include "platform/ftp/server_address.h"
 
 namespace vantrel::ftp {
@@ -23,9 +24,11 @@ class FolderSession {
 // The session's folder: the target's own folder (a setting, which may be a link), then each
 // folder of the remote folder below it, none of which may be a link: the remote folder
 // comes from the dispatch database and must not lead out of the target folder. |shown| is
-// how messages name the target.
+// how messages name the target. A file the session replaces is let go of through |release|
+// when there is one (it outlives the session), else at once.
 Result<std::unique_ptr<FolderSession>> OpenFolderSession(const ServerAddress& address,
                                                          const FtpTargetNames& names,
-                                                         const std::string& shown);
+                                                         const std::string& shown,
+                                                         ReleaseLater* release);
 
 }  // namespace vantrel::ftp
