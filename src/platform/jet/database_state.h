@@ -36,7 +36,7 @@ class DatabaseState {
 
   std::uint64_t Id() const { return id_; }
   const FileIdentity& Identity() const { return identity_; }
-  std::uint64_t Content() const { return image_.content; }  // the ContentHash it was read with
+  std::uint64_t Content() const { return image_.content; }  // the content value it was read with
   const JetHeader& Header() const { return header_; }
 
   // Runs a Jet statement (see DispatchDb::Query), loading the tables it names first.

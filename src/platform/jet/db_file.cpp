@@ -8,6 +8,7 @@
 
 #include "common/number_text.h"
 #include "platform/jet/db_file_handle.h"
+#include "platform/jet/piece_hash.h"
 
 namespace vantrel::jet {
 namespace {
@@ -29,19 +30,15 @@ Result<FileIdentity> IdentityOf(DbFileHandle& file, const std::string& path, con
   return id;
 }
 
-// The ContentHash of the open |file|, |size| bytes long, read in pieces; nullopt when it
-// is shorter now.
+// The content value (PieceHash) of the open |file|, |size| bytes long; nullopt when it is
+// shorter now.
 Result<std::optional<std::uint64_t>> HashOf(DbFileHandle& file, std::int64_t size, const std::string& path) {
-  std::string piece(ContentHash::kPiece, '\0');
-  ContentHash hash;
-  for (std::int64_t at = 0; at < size; at += static_cast<std::int64_t>(ContentHash::kPiece)) {
-    const auto want = static_cast<std::size_t>(std::min<std::int64_t>(size - at, ContentHash::kPiece));
-    auto got = file.ReadAt(piece.data(), want, at, path);
+  return PieceHash(size, [&](std::int64_t at, std::size_t want, std::string& scratch) -> Result<std::string_view> {
+    scratch.resize(want);
+    auto got = file.ReadAt(scratch.data(), want, at, path);
     if (!got.ok()) return got.status();
-    if (*got != want) return std::optional<std::uint64_t>();
-    hash.Add(std::string_view(piece.data(), want));
-  }
-  return std::optional<std::uint64_t>(hash.Value());
+    return std::string_view(scratch.data(), *got);
+  });
 }
 
 }  // namespace
@@ -80,29 +77,29 @@ Result<FileImage> ReadFileImage(const std::string& path, int attempts, const Fil
       return Status(ErrorCode::kIo, path + ": no memory for a copy of the database file (" +
                                         IntText(before->size) + " bytes)");
     // Copied and hashed piece by piece, each piece hashed while it is fresh in the cache.
-    ContentHash copied;
-    bool whole = true;
-    for (std::size_t at = 0; at < size && whole; at += ContentHash::kPiece) {
-      const std::size_t want = std::min(size - at, ContentHash::kPiece);
-      auto got = (*file)->ReadAt(buffer.get() + at, want, static_cast<std::int64_t>(at), path);
+    DbFileHandle& handle = **file;
+    auto copied = PieceHash(before->size, [&](std::int64_t at, std::size_t want, std::string&) -> Result<std::string_view> {
+      char* into = buffer.get() + at;
+      auto got = handle.ReadAt(into, want, at, path);
       if (!got.ok()) return got.status();
-      whole = *got == want;
-      copied.Add(std::string_view(buffer.get() + at, *got));
-    }
+      return std::string_view(into, *got);
+    });
+    if (!copied.ok()) return copied.status();
+    const bool whole = copied->has_value();
     if (hooks.after_copy) hooks.after_copy(attempt);
 
     // The file read again holds what was copied: a write the times do not show, to a part
     // already copied, is seen here.
-    auto again = whole ? HashOf(**file, before->size, path) : Result<std::optional<std::uint64_t>>(std::nullopt);
+    auto again = whole ? HashOf(handle, before->size, path) : Result<std::optional<std::uint64_t>>(std::nullopt);
     if (!again.ok()) return again.status();
     // The same file under the name, unchanged, and the copy starts with the page seen before.
     auto after = ReadFileIdentity(path, hooks);
-    const bool same = after.ok() && *after == *before && whole && *again == copied.Value() &&
+    const bool same = after.ok() && *after == *before && whole && *again == *copied &&
                       std::string_view(buffer.get(), before->first_page.size()) == before->first_page;
     if (same) {
       FileImage image;
       image.identity = std::move(before.value());
-      image.content = copied.Value();
+      image.content = **copied;
       image.bytes = std::string_view(buffer.get(), size);
       image.owner = std::move(buffer);
       return image;

@@ -19,7 +19,6 @@
 #include <string>
 #include <string_view>
 
-#include "common/content_hash.h"
 #include "common/status.h"
 #include "platform/jet/jet_format.h"
 
@@ -49,7 +48,7 @@ Result<FileIdentity> ReadFileIdentity(const std::string& path);
 // change with it, and fault when the file is cut short).
 struct FileImage {
   FileIdentity identity;
-  std::uint64_t content = 0;  // ContentHash of |bytes|, as copied
+  std::uint64_t content = 0;  // content value (PieceHash) of |bytes|, as copied
   std::string_view bytes;
   std::shared_ptr<const void> owner;
 };
@@ -63,9 +62,7 @@ void ReleaseImageBytes(const FileImage& image, std::size_t offset, std::size_t s
 // started after it allocate from memory of their own, not from that.
 void ReturnFreedMemory();
 
-using vantrel::ContentHash;
-
-// The ContentHash of the whole file |path| as it is now, read in pieces; nullopt when the
+// The content value (PieceHash) of the whole file |path| as it is now; nullopt when the
 // file got shorter while it was read. Fails as ReadFileIdentity does.
 Result<std::optional<std::uint64_t>> ReadContentHash(const std::string& path);
 
