@@ -135,8 +135,13 @@ UniqueFd HoldReplaced(int dir, const std::string& name) {
 #endif
 }
 
-// CopyIntoPlace's linking or copying.
-Status PlaceCopy(const std::string& local, int dir, const std::string& folder, const std::string& name) {
+// Publishes |local| as |name| in the folder |dir| (shown as |folder|): linked there when
+// that gives what a copy gives, else copied through the temporary name, written whole and
+// flushed to the disk; the temporary file is removed on failure. Every step goes through
+// the folder's own descriptor, so what the session writes stays in the folder it opened at
+// connect even if the path is changed underneath it.
+Status CopyIntoPlace(const std::string& local, int dir, const std::string& folder,
+                     const std::string& name) {
   const std::string temp = TempNameFor(name);
   const std::string temp_path = folder + "/" + temp;
   UniqueFd in(::open(local.c_str(), O_RDONLY | O_CLOEXEC));
@@ -170,16 +175,6 @@ Status PlaceCopy(const std::string& local, int dir, const std::string& folder, c
   if (Status committed = out.Commit(); !committed.ok())
     return CopyFailed(out, committed, temp_path, name);
   return Status::Ok();
-}
-
-// Publishes |local| as |name| in the folder |dir| (shown as |folder|): linked there when
-// that gives what a copy gives, else copied through the temporary name, written whole and
-// flushed to the disk; the temporary file is removed on failure. Every step goes through
-// the folder's own descriptor, so what the session writes stays in the folder it opened at
-// connect even if the path is changed underneath it.
-Status CopyIntoPlace(const std::string& local, int dir, const std::string& folder,
-                     const std::string& name) {
-  return PlaceCopy(local, dir, folder, name);
 }
 
 Result<UniqueFd> OpenSessionFolder(const ServerAddress& address, const FtpTargetNames& names) {

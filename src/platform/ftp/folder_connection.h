@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "seams/event_pump.h"
 #include "platform/ftp/release_later.h"
+#include "seams/event_pump.h"
 #include "seams/ftp.h"
 
 namespace vantrel::ftp {

@@ -8,6 +8,7 @@
 // does what is left. When no thread can be had, work is done at once by the caller.
 
 #include <condition_variable>
+#include <cstddef>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -27,8 +28,8 @@ class ReleaseLater {
   // Returns once everything added so far has been done.
   void Drain();
 
-  // Work waiting beyond this runs at once in Add: a thread that falls behind never holds
-  // more than this many files open.
+  // Work beyond this many pieces waiting runs at once in Add, so a thread that falls behind
+  // cannot gather files without end.
   static constexpr std::size_t kMostWaiting = 256;
 
  private:
